@@ -1,0 +1,3 @@
+#include "rdd/rdd.h"
+
+int main() { return 0; }

@@ -1,0 +1,1 @@
+// Shared test support; see testdb.h.
