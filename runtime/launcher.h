@@ -39,6 +39,7 @@ Answer raise(ErrorRecord error);
 
 // The box internal errors show (a stop box with no owner); installed by the
 // GUI kit. Without one, only standard error tells.
-void setInternalErrorBox(std::function<void(const std::string& caption, const std::string& text)> box);
+void setInternalErrorBox(
+    std::function<void(const std::string& caption, const std::string& text)> box);
 
 }  // namespace rt

@@ -6,7 +6,11 @@ namespace {
 bool gInsert = false;
 }
 
-bool insertMode() { return gInsert; }
-void setInsertMode(bool on) { gInsert = on; }
+bool insertMode() {
+  return gInsert;
+}
+void setInsertMode(bool on) {
+  gInsert = on;
+}
 
 }  // namespace rt

@@ -39,17 +39,28 @@ void Date::ymd(int& year, int& month, int& dayOfMonth) const {
 
 Type Value::type() const {
   switch (v_.index()) {
-    case 0: return Type::Nil;
-    case 1: return Type::Character;
-    case 2: return Type::Numeric;
-    case 3: return Type::Date;
-    case 4: return Type::Logical;
-    case 5: return Type::Array;
-    case 6: return Type::Block;
-    case 7: return Type::Object;
-    case 8: return Type::Hash;
-    case 9: return Type::Memo;
-    default: return Type::Pointer;
+    case 0:
+      return Type::Nil;
+    case 1:
+      return Type::Character;
+    case 2:
+      return Type::Numeric;
+    case 3:
+      return Type::Date;
+    case 4:
+      return Type::Logical;
+    case 5:
+      return Type::Array;
+    case 6:
+      return Type::Block;
+    case 7:
+      return Type::Object;
+    case 8:
+      return Type::Hash;
+    case 9:
+      return Type::Memo;
+    default:
+      return Type::Pointer;
   }
 }
 

@@ -25,7 +25,19 @@ struct Date {
   auto operator<=>(const Date&) const = default;
 };
 
-enum class Type { Nil, Character, Numeric, Date, Logical, Array, Block, Object, Hash, Memo, Pointer };
+enum class Type {
+  Nil,
+  Character,
+  Numeric,
+  Date,
+  Logical,
+  Array,
+  Block,
+  Object,
+  Hash,
+  Memo,
+  Pointer
+};
 
 class Value;
 using Array = std::vector<Value>;
@@ -101,7 +113,9 @@ class Value {
   const HashItems& hashItems() const { return *std::get<std::shared_ptr<HashItems>>(v_); }
   const void* pointer() const { return std::get<Pointer>(v_).ptr; }
   // Evaluates a block with the given arguments.
-  Value eval(const std::vector<Value>& args = {}) const { return (*std::get<std::shared_ptr<Block>>(v_))(args); }
+  Value eval(const std::vector<Value>& args = {}) const {
+    return (*std::get<std::shared_ptr<Block>>(v_))(args);
+  }
 
  private:
   std::variant<std::monostate, std::string, Numeric, Date, bool, std::shared_ptr<Array>,
