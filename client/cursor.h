@@ -1,0 +1,212 @@
+#pragma once
+// A cursor on an open table: the table's current record in an order.
+//
+// States:
+//   Positioned   on a record; its fields are buffered. bof() may be true
+//                (a skip back from the first record leaves it on the first).
+//   AtEof        after the last record (or the table/scope is empty): recno()
+//                is 0, every character field reads as blanks of its width,
+//                a numeric as 0, a date as empty.
+//   NeedsReseek  the position is known only by its (key, record number), the
+//                read-ahead window being gone (after a reconnect, an order or
+//                scope change, or a write): the next operation reads it again.
+//
+// Navigation is keyset navigation on (key, record number) in the current
+// order (the record number alone in natural order), always within the scope
+// and without hidden deleted records. Operations and the read-ahead window:
+//   goTop/goBottom/seek/goTo  read afresh from the server and refill the
+//                window with up to N records (N = setCacheSize, default 1).
+//   skip(n)      served from the window while the target lies in it; else one
+//                round trip fetches the next N records in that direction from
+//                the window's edge (OFFSET past the gap for long skips). From
+//                AtEof, skip(-1) goes to the last record; skip(+n) stays.
+//                Skipping past the last record gives AtEof; before the first,
+//                the first record with bof().
+//   setOrder/setScope/setHideDeleted   keep the record, drop the window
+//                (NeedsReseek).
+//   writes, append, delete by this cursor drop the window, keeping the record.
+// A window may be stale by what other clients changed since it was read.
+//
+// Relations: a parent cursor that has accepted a relation brings the child's
+// record along with every row it reads (one round trip for both). The child's
+// accessors then take the record that belongs to the parent's current row
+// (first key in the child's order that begins with the relation key, else
+// AtEof) until the child itself is moved.
+//
+// Locks: session advisory locks on (table oid, record number), shared by all
+// cursors of one connection and visible to every other client.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "client/keyexpr.h"
+#include "client/session.h"
+#include "client/status.h"
+#include "client/table.h"
+#include "runtime/value.h"
+
+namespace client {
+
+class Connection;
+
+class Cursor {
+ public:
+  ~Cursor();  // closes the table: releases its locks
+  Cursor(const Cursor&) = delete;
+  Cursor& operator=(const Cursor&) = delete;
+
+  const TableInfo& table() const { return *info_; }
+  bool isOpen() const { return conn_ != nullptr; }
+  // The last operation's code (OK, CONNECTION_LOST, ...). Navigation and
+  // reads that fail leave the position as it was and set this.
+  int lastCode() const { return lastCode_; }
+
+  // --- configuration ---------------------------------------------------------
+  // Read-ahead window of n records (1..10000); CACHE_REFUSED otherwise.
+  int setCacheSize(int n);
+  // Selects the tag's order (empty: natural order). TAG_NOT_FOUND or
+  // TAG_UNTRANSLATABLE leave the natural order. The record does not move.
+  int setOrder(const std::string& tag);
+  const std::string& orderName() const { return orderName_; }
+  // Scope limits on the current order: a record is in scope when its key,
+  // cut to each limit's length, lies between them. nil clears a limit.
+  // NO_ORDER without an order (nothing set); KEY_TYPE_MISMATCH for a value
+  // that is not character (nothing set); BAD_TEXT for text outside
+  // Windows-1252. The record does not move.
+  int setScope(const rt::Value& top, const rt::Value& bottom);
+  int setScopeTop(const rt::Value& top);
+  int setScopeBottom(const rt::Value& bottom);
+  void setHideDeleted(bool hide);
+
+  // --- navigation ------------------------------------------------------------
+  int goTop();
+  int goBottom();
+  int goTo(int64_t recno);  // a missing or hidden record gives AtEof
+  int skip(int64_t n);
+  // Exact seek: the first record whose key begins with the value, else AtEof.
+  // Returns OK when the seek ran (see found()).
+  int seek(const rt::Value& key);
+
+  bool eof();
+  bool bof();
+  bool found();
+  int64_t recno();  // 0 at AtEof
+
+  // --- fields ------------------------------------------------------------------
+  // The current record's field (pending writes included); blanks of its
+  // width at AtEof. nullopt (FIELD_NOT_FOUND) for an unknown field.
+  std::optional<rt::Value> field(const std::string& name);
+  std::optional<rt::Value> field(int index);
+
+  // --- writes --------------------------------------------------------------------
+  // Buffers a field write for commit(). Refused at once: FIELD_NOT_FOUND,
+  // NO_RECORD, DATA_TYPE, DATA_WIDTH (a character value longer than the field,
+  // a number too large), BAD_TEXT, WRITE_NOT_ALLOWED. When this connection
+  // holds no lock on the record, the write takes one (waiting a bounded time,
+  // about 2 s, for another client's lock; then LOCK_REQUIRED) and keeps it
+  // until the commit. Character values are padded with blanks to the width.
+  int putField(const std::string& name, const rt::Value& value);
+  // Writes the buffered fields of the current record in one UPDATE. The
+  // server refuses a write over another session's lock (LOCK_REQUIRED).
+  // Navigation with pending writes commits them first.
+  int commit();
+  // Releases this cursor's other locks, then locks the current record
+  // (no wait). true when locked; false when another client holds it, at
+  // AtEof or on a lost session (see lastCode()).
+  bool lock();
+  // Releases every lock of this cursor.
+  int unlockAll();
+  bool holdsLock(int64_t recno) const { return locks_.count(recno) != 0; }
+  // Releases the locks, adds a blank record, makes it current and locks it.
+  // false when refused (lastCode()).
+  bool append();
+  // Marks the current record deleted. false when refused (LOCK_REQUIRED when
+  // another client holds the record, WRITE_NOT_ALLOWED, NO_RECORD, ...).
+  bool deleteRecord();
+
+  // --- relations -------------------------------------------------------------------
+  // Asks the server to keep child positioned on the first record of child's
+  // current order whose key begins with keyText evaluated on this cursor's
+  // record. true when accepted (same connection, the text translates on this
+  // table to a character key, the child has an order); false otherwise, and
+  // the caller positions the child itself.
+  bool setRelation(Cursor& child, const std::string& keyText);
+  void clearRelations();
+
+  // --- sizes and positions, without counting --------------------------------------
+  // Estimated number of records of the table (the server's statistics).
+  int64_t estimatedRecords();
+  // The current record's place in its order, 0.0 first to 1.0 last,
+  // estimated from the first and last keys (or record numbers).
+  double positionEstimate();
+  // Moves near the place (0.0 .. 1.0) in the current order.
+  int goToPosition(double position);
+
+ private:
+  friend class Connection;
+  struct Rec {
+    int64_t recno = 0;
+    std::string key;  // the order's key ("" in natural order)
+    Row cells;        // one per field
+    bool childMatched = false;
+    std::shared_ptr<Rec> child;  // the related child record, if any
+  };
+  struct Relation;
+
+  Cursor(Connection* conn, std::shared_ptr<const TableInfo> info, bool hideDeleted);
+  void closed();  // by Connection::shutdown
+  bool ready();
+  // Low-level fetches (cursor_sql.cpp).
+  std::string selectList(const std::string& alias) const;
+  std::string keySql(const std::string& alias) const;
+  std::string filterSql(const std::string& alias, std::vector<Param>& params) const;
+  bool fetch(const std::string& where, bool descending, int64_t limit, int64_t offset,
+             std::vector<Param> params, std::vector<Rec>& out);
+  bool fetchAfter(const Rec* from, bool backward, int64_t offset, int64_t limit,
+                  std::vector<Rec>& out);
+  int failed(const QueryResult& r);
+  void setPosition(std::vector<Rec> rows, size_t current, bool atStart, bool atEnd);
+  void setEof();
+  void applyRelation();
+  void positionMoved();
+  int flushPending();
+  int releaseLocks(const std::vector<int64_t>& recnos);
+  Rec* current();
+  rt::Value cellValue(const Field& f, const Cell& c) const;
+
+  Connection* conn_;
+  std::shared_ptr<const TableInfo> info_;
+  int lastCode_ = OK;
+  int cacheSize_ = 1;
+  std::string orderName_;
+  std::optional<KeySql> key_;
+  std::optional<std::string> scopeTop_, scopeBottom_;
+  bool hideDeleted_ = false;
+  uint64_t stateVersion_ = 0;  // bumped when order, scope or filter change
+
+  // Position.
+  enum class State { Positioned, AtEof, NeedsReseek } state_ = State::AtEof;
+  std::vector<Rec> window_;
+  size_t cur_ = 0;
+  bool windowAtStart_ = false, windowAtEnd_ = false;
+  bool bof_ = false, found_ = false;
+  Rec saved_;  // the position for NeedsReseek
+  uint64_t generation_ = 0;
+
+  // Writes and locks.
+  std::vector<std::pair<int, Cell>> pending_;
+  std::set<int64_t> locks_;
+  std::optional<int64_t> writeLock_;  // taken by putField for the commit
+
+  // Relations.
+  std::vector<std::unique_ptr<Relation>> relations_;  // as parent
+  Cursor* parent_ = nullptr;                          // as child
+  uint64_t moves_ = 0;                                // bumped per positioning
+  uint64_t appliedParentMove_ = 0;
+};
+
+}  // namespace client
