@@ -1,7 +1,27 @@
 #!/usr/bin/env bash
-# The test command: installs what is missing, builds, and runs every test.
+# The test command: installs what is missing, builds in build/, starts a
+# private PostgreSQL server on a free loopback port, runs every test against
+# it, and stops the server again, also on failure. Exits non-zero when
+# anything fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
+
+bash scripts/install-deps.sh
+
 cmake -S . -B build -G Ninja
 cmake --build build
-cd build && ctest --output-on-failure
+
+# Under /tmp, so that the server's own user can reach it wherever the clone is.
+dir=$(mktemp -d /tmp/ais-test-XXXXXX)
+cleanup() {
+  bash "$root/server/pgserver.sh" stop "$dir" || true
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+bash server/pgserver.sh start --ephemeral "$dir" ais_test
+eval "$(bash server/pgserver.sh env "$dir" --test)"
+unset PGHOST PGPORT PGUSER PGPASSFILE PGDATABASE
+
+cd build
+ctest --output-on-failure -j"$(nproc)"
