@@ -1,0 +1,49 @@
+#include "kit/msgbox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "kit/autopilot.h"
+#include "kit/cp1252.h"
+
+namespace kit {
+
+namespace {
+
+QString boxText(const std::string& ansi) {
+  QString text = fromAnsi(ansi);
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  return text;
+}
+
+QWidget* owner() {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  return QApplication::activeWindow();
+}
+
+int runBox(QMessageBox::Icon icon, const std::string& text, const std::string& caption,
+           QMessageBox::StandardButtons buttons, QMessageBox::StandardButton byDefault) {
+  QMessageBox box(icon, fromAnsi(caption), boxText(text), buttons, owner());
+  box.setDefaultButton(byDefault);
+  box.setTextFormat(Qt::PlainText);
+  autopilot::boxShown(&box);
+  return box.exec();
+}
+
+}  // namespace
+
+void MSGINFO(const std::string& text, const std::string& caption) {
+  runBox(QMessageBox::Information, text, caption, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void MSGSTOP(const std::string& text, const std::string& caption) {
+  runBox(QMessageBox::Critical, text, caption, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool MSGYESNO(const std::string& text, const std::string& caption) {
+  return runBox(QMessageBox::Question, text, caption, QMessageBox::Yes | QMessageBox::No,
+                QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+}  // namespace kit
