@@ -176,7 +176,7 @@ psql_admin() {
   local dir=$1
   shift
   PGHOST=127.0.0.1 PGPORT=$(cat "$dir/port") PGUSER=$ADMIN_USER \
-    PGPASSFILE=$dir/admin.pgpass "$PG_BIN/psql" -X -q -v ON_ERROR_STOP=1 "$@"
+    PGPASSFILE=$dir/admin.pgpass PGCLIENTENCODING=${PGCLIENTENCODING:-UTF8} "$PG_BIN/psql" -X -q -v ON_ERROR_STOP=1 "$@"
 }
 
 create_database() {
