@@ -27,7 +27,7 @@ struct Answer {
 // Raises the error: completes its place and description, calls the handler
 // and returns its answer. An answer the error does not allow is internal
 // error 9001; an error raised while 8 handler calls are active is internal
-// error 9003. When the handler has requested the program's end (the "Quit"
+// error 9003. With no handler installed the answer is false (default). When the handler has requested the program's end (the "Quit"
 // road), the program end runs here and this never returns.
 Answer raise(ErrorRecord error);
 
