@@ -1,0 +1,103 @@
+#pragma once
+// A work area: a client cursor on an open table, named by an alias, with the
+// relations it drives and the one that drives it.
+//
+// States of a work area, beside those of its cursor (positioned, at end of
+// table, needing a re-seek; see client/cursor.h):
+//   Settled     its position is its own or already derived from its parent.
+//   Due         a relation child whose parent has been positioned since the
+//               child was last positioned: the first access to the child
+//               (field read or write, EOF, BOF, FOUND, RECNO, a skip, a lock
+//               or a deletion) seeks the relation key first, once, however
+//               often the parent moved in between. When the server holds the
+//               relation, the client has the child's record already and the
+//               access only reads it. Going to the top, the bottom, a record
+//               or seeking in the child settles it without the pending seek.
+// Skip, seek and the read-ahead cache behave as the cursor's do; a work area
+// adds nothing to them but the pending relation.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/connection.h"
+#include "client/cursor.h"
+#include "runtime/value.h"
+
+namespace rdd {
+
+struct WorkArea;
+
+// A relation from a parent work area to a child.
+struct Relation {
+  WorkArea* child = nullptr;
+  std::function<rt::Value()> key;
+  std::string keyText;
+  bool scoped = false;
+  bool serverHeld = false;  // the client positions the child itself
+};
+
+struct WorkArea {
+  std::string alias;  // upper case
+  std::string table;  // as opened
+  client::Connection* connection = nullptr;
+  std::unique_ptr<client::Cursor> cursor;
+  std::vector<Relation> relations;  // as parent
+  WorkArea* parent = nullptr;       // as child: the area whose relation drives it
+  bool due = false;
+  bool readOnly = false;  // opened read-only: the layer refuses every write
+};
+
+namespace areas {
+
+// The area of the alias (case-insensitive), or null.
+WorkArea* find(const std::string& alias);
+// The selected area, or null.
+WorkArea* selected();
+void select(WorkArea* area);
+// Adds the area and returns it (not yet selected).
+WorkArea* add(std::unique_ptr<WorkArea> area);
+// Closes the area: drops the relations that name it, closes its table and
+// clears the selection when it was selected.
+void close(WorkArea* area);
+void closeAll();
+void forEach(const std::function<void(WorkArea&)>& f);
+
+// The area of the alias, raising "Alias does not exist" for as long as the
+// handler answers "Retry" and no area has that alias; null after any other
+// answer.
+WorkArea* require(const std::string& alias);
+
+// The selected area; without one, raises "Workarea not in use" for the
+// command and returns null.
+WorkArea* current(const char* command);
+
+}  // namespace areas
+
+// The default connection: the last one ADSCONNECT60 made (null before).
+client::Connection* defaultConnection();
+void setDefaultConnection(std::unique_ptr<client::Connection> connection);
+// Shuts every connection down (the program end's last step).
+void shutdownConnections();
+
+// Runs a client operation on the area's cursor. While it reports a lost
+// connection it raises the error that allows "Retry"; "Retry" reconnects and
+// runs it again. Returns the operation's last code.
+int call(WorkArea& area, const char* operation, const std::function<int()>& op);
+// For the cursor's accessors, which report through lastCode().
+template <class T>
+T query(WorkArea& area, const char* operation, const std::function<T()>& op) {
+  T result{};
+  call(area, operation, [&] {
+    result = op();
+    return area.cursor->lastCode();
+  });
+  return result;
+}
+
+// Upper-case form of a name (aliases, fields, tags and drivers compare so).
+std::string upper(std::string text);
+
+}  // namespace rdd
