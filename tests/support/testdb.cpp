@@ -45,25 +45,26 @@ std::string requireEnv(const char* name) {
   return value;
 }
 
+using Connection = std::unique_ptr<PGconn, ConnectionCloser>;
+
+Connection connectTo(const std::string& user, const std::string& password) {
+  const Server& s = server();
+  const char* keys[] = {
+      "host",    "port", "dbname", "user", "password", "client_encoding", "application_name",
+      "options", nullptr};
+  const char* values[] = {
+      s.host.c_str(),   s.port.c_str(), s.database.c_str(), user.c_str(),
+      password.c_str(), "WIN1252",      "ais-testdb",       "-c client_min_messages=warning",
+      nullptr};
+  return Connection(PQconnectdbParams(keys, values, 0));
+}
+
 // The administrator connection; the caller holds connectionMutex.
 PGconn* connection() {
   if (adminConnection && PQstatus(adminConnection.get()) == CONNECTION_OK) {
     return adminConnection.get();
   }
-  const Server& s = server();
-  const char* keys[] = {
-      "host",    "port", "dbname", "user", "password", "client_encoding", "application_name",
-      "options", nullptr};
-  const char* values[] = {s.host.c_str(),
-                          s.port.c_str(),
-                          s.database.c_str(),
-                          s.adminUser.c_str(),
-                          s.adminPassword.c_str(),
-                          "WIN1252",
-                          "ais-testdb",
-                          "-c client_min_messages=warning",
-                          nullptr};
-  adminConnection.reset(PQconnectdbParams(keys, values, 0));
+  adminConnection = connectTo(server().adminUser, server().adminPassword);
   if (PQstatus(adminConnection.get()) != CONNECTION_OK) {
     std::string message = "cannot connect to the test server: ";
     message += PQerrorMessage(adminConnection.get());
@@ -305,6 +306,30 @@ void runDictionaryScripts(const std::string& name) {
   std::string sql = dictionarySql(name);
   std::lock_guard lock(connectionMutex);
   runUtf8(connection(), sql, "dictionary scripts for " + name + " failed");
+}
+
+void runDemoData(const std::string& name) {
+  const std::string& demo = scripts().demo;
+  if (demo.empty()) throw std::runtime_error("server/demo/demo-data.sql is missing");
+  std::string sql = substituteDictionaryName(demo, name);
+  std::lock_guard lock(connectionMutex);
+  runUtf8(connection(), sql, "demo data for " + name + " failed");
+}
+
+std::string connectError(const std::string& user, const std::string& password) {
+  auto c = connectTo(user, password);
+  if (PQstatus(c.get()) == CONNECTION_OK) return {};
+  std::string message = PQerrorMessage(c.get());
+  return message.empty() ? "refused" : message;
+}
+
+void execAs(const Credentials& who, const std::string& sql) {
+  auto c = connectTo(who.user, who.password);
+  if (PQstatus(c.get()) != CONNECTION_OK) {
+    throw std::runtime_error(std::string("cannot connect as ") + who.user + ": " +
+                             PQerrorMessage(c.get()));
+  }
+  execLocked(c.get(), sql);
 }
 
 std::string dictionarySql(const std::string& name) {

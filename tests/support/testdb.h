@@ -49,6 +49,9 @@ std::string createDictionary(const std::string& name, bool demoData = true);
 // as an administrator would who re-runs them with psql.
 void runDictionaryScripts(const std::string& name);
 
+// Runs server/demo/demo-data.sql for schema `name` once more.
+void runDemoData(const std::string& name);
+
 // The text of server/sql/*.sql for schema `name`, as createDictionary runs it.
 std::string dictionarySql(const std::string& name);
 
@@ -59,6 +62,14 @@ struct Credentials {
 
 // A fresh LOGIN role in the group ais_client with a random SCRAM password.
 Credentials createClientUser();
+
+// Opens a connection of its own as `user` and closes it again: the empty
+// string when the server accepts it, else the server's reason.
+std::string connectError(const std::string& user, const std::string& password);
+
+// Runs statements on a connection of its own as that user (client encoding
+// WIN1252). Throws std::runtime_error with the server's message on failure.
+void execAs(const Credentials& who, const std::string& sql);
 
 // The SQL scripts with the psql variables :"dd" and :'dd' replaced by the
 // quoted schema name, outside quotes and comments only, as psql does.
