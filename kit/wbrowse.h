@@ -1,0 +1,160 @@
+#pragma once
+// TWBrowse: the kit's record browse. It lists the records of a row source (a
+// work area) in the source's order, one row per record, under a header row,
+// and pulls every row it draws by moving the source's cursor: it keeps no copy
+// of the data and never counts the list, so a screen costs the rows on it.
+//
+// Its state is the source's current record and the screen row (from 1) that
+// shows it; the rows above show the records before it and the rows below the
+// records after it, as far as there are any. The highlighted row always shows
+// the current record, and every move makes the highlighted row's record the
+// current one. When fewer records precede the current one than there are rows
+// above its row, the list begins with the first record and the current record
+// moves up to the row it then occupies.
+//
+// The row-change callback runs after each command that moves or tries to move
+// the current row (arrows, Page Up/Down, Home/End, Ctrl+Page Up/Down, wheel,
+// vertical scroll bar, a click on another row). A command that finds no
+// further record at an edge leaves the current row in place, runs the
+// callback once (Page Up at the first record excepted) and flags that edge;
+// while the edge stays flagged, further commands against it do nothing.
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/browsesource.h"
+#include "runtime/value.h"
+
+class QScrollBar;
+
+namespace kit {
+
+class TFont;
+
+class TWBrowse : public QWidget {
+ public:
+  using RowBuilder = std::function<std::vector<rt::Value>()>;
+  enum class Align { Left, Right, Center };
+
+  // A browse at row/col (pixels in the owner) of width x height pixels over
+  // the work area of the alias. The builder returns the cells of the current
+  // record; headers are Windows-1252 text. Each column is sized once, here, to
+  // the width in the browse's font of a run of "B" one longer than the longer
+  // of its header and its cell in the current record (15 pixels for a cell
+  // that is not text). Creating it moves no record and runs no callback.
+  TWBrowse(int row, int col, int width, int height, RowBuilder builder,
+           std::vector<std::string> headers, QWidget* owner, const TFont* font,
+           const std::string& alias);
+  // The same over any row source.
+  TWBrowse(int row, int col, int width, int height, RowBuilder builder,
+           std::vector<std::string> headers, QWidget* owner, const TFont* font,
+           std::unique_ptr<BrowseSource> source);
+  ~TWBrowse() override;
+
+  // --- configuration ---
+  void setAlignments(std::vector<Align> alignments);
+  void setChange(std::function<void()> change) { change_ = std::move(change); }
+  // Runs on a double click on the current row of a non-empty list; returns
+  // whether it handled the double click.
+  void setDblClick(std::function<bool()> dblClick) { dblClick_ = std::move(dblClick); }
+  // The action of a click on the column's header (from 0). A header without
+  // one only beeps.
+  void setHeaderAction(int column, std::function<void()> action);
+
+  // --- commands (each as the matching key) ---
+  void GoUp();
+  void GoDown();
+  void PageUp();
+  void PageDown();
+  void GoTop();
+  void GoBottom();
+
+  // Re-synchronises with the source after the current record may have been
+  // added, changed or moved: when it lies among the first screenful of the
+  // list, the list is shown from its first record with it on its row;
+  // further down, it keeps its screen row; when it is no longer in the list,
+  // the last record becomes current, on the first row.
+  void UpStable();
+  // Redraws from the source as it now stands, the current record on its
+  // screen row. When the current record has just been hidden, the record that
+  // followed it becomes current on the same row, else the last record on its
+  // own row; the list of its only record becomes empty.
+  void Refresh();
+
+  // --- state ---
+  int rowPos() const { return rowPos_; }
+  // The data rows that fit in the client height, less the header row.
+  int rowCount() const;
+  int rowHeight() const { return rowHeight_; }
+  int columnCount() const { return int(headers_.size()); }
+  int columnWidth(int column) const { return widths_.at(column); }
+  int columnLeft(int column) const;
+  BrowseSource& source() { return *source_; }
+  QScrollBar* verticalScrollBar() const { return vbar_; }
+  QScrollBar* horizontalScrollBar() const { return hbar_; }
+  // The records of the screen's rows, top to bottom, pulled as a paint pulls
+  // them (the cursor ends on the current record).
+  std::vector<long> screenRecords();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  struct Row {
+    long recno;
+    std::vector<rt::Value> cells;
+  };
+
+  // Pulls the screen's rows from the source, settling rowPos_ to the records
+  // that precede the current one, and returns the cursor to it.
+  std::vector<Row> pullScreen(bool withCells);
+  void sizeColumns();
+  void layoutBars();
+  void updateVerticalThumb();
+  void updateHorizontalRange();
+  void changed();
+  void moved();
+  void endOwner();
+  void onVerticalAction(int action);
+  void onVerticalReleased();
+  // The column whose border line lies within one pixel of x, or -1.
+  int borderAt(int x) const;
+  // The column under x in the header (right of the last one: the last).
+  int headerColumnAt(int x) const;
+  int headerHeight() const { return rowHeight_; }
+  QRect dataArea() const;
+
+  std::unique_ptr<BrowseSource> source_;
+  RowBuilder builder_;
+  std::vector<std::string> headers_;
+  std::vector<int> widths_;
+  std::vector<Align> aligns_;
+  std::vector<std::function<void()>> headerActions_;
+  std::function<void()> change_;
+  std::function<bool()> dblClick_;
+  QScrollBar* vbar_;
+  QScrollBar* hbar_;
+  int rowHeight_ = 0;
+  int rowPos_ = 1;
+  int drawnRows_ = 0;  // data rows the last paint showed
+  int xOffset_ = 0;
+  bool hitTop_ = false;
+  bool hitBottom_ = false;
+  int dragColumn_ = -1;
+  int dragStartX_ = 0;
+  int dragStartWidth_ = 0;
+  int wheelRest_ = 0;
+  bool painting_ = false;
+};
+
+}  // namespace kit
