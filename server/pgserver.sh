@@ -14,6 +14,9 @@
 #                                     variables of the test programs, the
 #                                     password itself among them
 #   pgserver.sh psql DIR [ARGS...]    psql as the administrator
+#   pgserver.sh reachable DIR         exit 0 when the server's user can reach
+#                                     DIR (or, while DIR is missing, the folder
+#                                     it would be created in)
 #
 # Options of start (before DIR): --ephemeral switches durability off (fsync,
 # full page writes), for throw-away test servers only.
@@ -35,7 +38,7 @@ die() {
 }
 
 usage() {
-  sed -n '2,25s/^# \{0,1\}//p' "$0" >&2
+  sed -n '2,28s/^# \{0,1\}//p' "$0" >&2
   exit 2
 }
 
@@ -302,6 +305,15 @@ cmd_psql() {
   psql_admin "$dir" -d "$db" "$@"
 }
 
+cmd_reachable() {
+  [[ $# -eq 1 ]] || usage
+  local dir
+  dir=$(realpath -m "$1")
+  while [[ ! -e $dir ]]; do dir=$(dirname "$dir"); done
+  ensure_server_user
+  as_server test -x "$dir"
+}
+
 [[ $# -ge 1 ]] || usage
 command=$1
 shift
@@ -311,5 +323,6 @@ stop) cmd_stop "$@" ;;
 status) cmd_status "$@" ;;
 env) cmd_env "$@" ;;
 psql) cmd_psql "$@" ;;
+reachable) cmd_reachable "$@" ;;
 *) usage ;;
 esac
