@@ -110,6 +110,7 @@ class Cursor {
   // about 2 s, for another client's lock; then LOCK_REQUIRED) and keeps it
   // until the commit. Character values are padded with blanks to the width.
   int putField(const std::string& name, const rt::Value& value);
+  int putField(int index, const rt::Value& value);
   // Writes the buffered fields of the current record in one UPDATE. The
   // server refuses a write over another session's lock (LOCK_REQUIRED).
   // Navigation with pending writes commits them first.
@@ -152,57 +153,74 @@ class Cursor {
     int64_t recno = 0;
     std::string key;  // the order's key ("" in natural order)
     Row cells;        // one per field
-    bool childMatched = false;
-    std::shared_ptr<Rec> child;  // the related child record, if any
+    // With a relation held by the server: the child's record that belongs to
+    // this row (null: none), for the child's state version given.
+    bool hasChild = false;
+    uint64_t childVersion = 0;
+    std::string relKey;
+    std::shared_ptr<Rec> child;
   };
-  struct Relation;
+  struct Relation {
+    Cursor* child;
+    std::string keyText;
+  };
 
   Cursor(Connection* conn, std::shared_ptr<const TableInfo> info, bool hideDeleted);
   void closed();  // by Connection::shutdown
+  void dropChild(Cursor* child);
   bool ready();
-  // Low-level fetches (cursor_sql.cpp).
-  std::string selectList(const std::string& alias) const;
-  std::string keySql(const std::string& alias) const;
-  std::string filterSql(const std::string& alias, std::vector<Param>& params) const;
-  bool fetch(const std::string& where, bool descending, int64_t limit, int64_t offset,
-             std::vector<Param> params, std::vector<Rec>& out);
-  bool fetchAfter(const Rec* from, bool backward, int64_t offset, int64_t limit,
-                  std::vector<Rec>& out);
   int failed(const QueryResult& r);
+  Rec* current();
+  void positionMoved();
   void setPosition(std::vector<Rec> rows, size_t current, bool atStart, bool atEnd);
   void setEof();
+  void dropWindow();
+  void replaceCurrent(Row& row);
+  int setScopeLimit(std::optional<std::string>& limit, const rt::Value& value);
+  int reseek();
+  int seekText(const std::string& key);
+  int refreshCurrent();
   void applyRelation();
-  void positionMoved();
-  int flushPending();
-  int releaseLocks(const std::vector<int64_t>& recnos);
-  Rec* current();
+  Relation* serverRelation() const;
   rt::Value cellValue(const Field& f, const Cell& c) const;
+  int flushPending();
+  std::string tableLockKey() const;
+  bool orderBounds(double& low, double& high);
+
+  // Queries (cursor_sql.cpp).
+  std::string keySql(const std::string& alias) const;
+  std::string selectList(const std::string& alias) const;
+  std::string filterSql(const std::string& alias, std::vector<Param>& params) const;
+  bool fetch(const std::string& where, bool filtered, bool descending, int64_t limit,
+             int64_t offset, std::vector<Param> params, std::vector<Rec>& out);
+  bool fetchAfter(const Rec& from, bool backward, int64_t offset, int64_t limit,
+                  std::vector<Rec>& out);
+  bool fetchRecno(int64_t recno, bool filtered, std::vector<Rec>& out);
+  bool fetchFromKey(const std::string& key, int64_t limit, std::vector<Rec>& out);
 
   Connection* conn_;
   std::shared_ptr<const TableInfo> info_;
   int lastCode_ = OK;
   int cacheSize_ = 1;
   std::string orderName_;
+  std::string keyExpression_;
   std::optional<KeySql> key_;
   std::optional<std::string> scopeTop_, scopeBottom_;
   bool hideDeleted_ = false;
   uint64_t stateVersion_ = 0;  // bumped when order, scope or filter change
 
-  // Position.
   enum class State { Positioned, AtEof, NeedsReseek } state_ = State::AtEof;
   std::vector<Rec> window_;
   size_t cur_ = 0;
   bool windowAtStart_ = false, windowAtEnd_ = false;
   bool bof_ = false, found_ = false;
-  Rec saved_;  // the position for NeedsReseek
+  Rec saved_;  // the record of NeedsReseek
   uint64_t generation_ = 0;
 
-  // Writes and locks.
   std::vector<std::pair<int, Cell>> pending_;
   std::set<int64_t> locks_;
-  std::optional<int64_t> writeLock_;  // taken by putField for the commit
+  std::optional<int64_t> writeLock_;  // taken by putField until the commit
 
-  // Relations.
   std::vector<std::unique_ptr<Relation>> relations_;  // as parent
   Cursor* parent_ = nullptr;                          // as child
   uint64_t moves_ = 0;                                // bumped per positioning

@@ -9,6 +9,9 @@
 
 namespace client {
 
+// A name as an SQL identifier: in double quotes, inner quotes doubled.
+std::string quoteIdent(const std::string& name);
+
 struct Field {
   std::string name;  // as in the dictionary (upper case)
   char type = 'C';   // C character, N numeric, D date, L logical

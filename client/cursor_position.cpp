@@ -1,0 +1,105 @@
+// Sizes and positions without counting: the server's statistics, and the
+// current key placed between the order's first and last keys.
+#include <algorithm>
+#include <cmath>
+
+#include "client/connection.h"
+#include "client/cursor.h"
+
+namespace client {
+
+namespace {
+
+// The first eight bytes of a key as a number, for interpolation.
+double keyNumber(const std::string& key) {
+  double v = 0;
+  for (size_t i = 0; i < 8; ++i)
+    v = v * 256 + (i < key.size() ? static_cast<unsigned char>(key[i]) : 0);
+  return v;
+}
+
+std::string numberKey(double v) {
+  std::string out(8, '\x01');
+  for (int i = 7; i >= 0; --i) {
+    double byte = std::fmod(v, 256.0);
+    v = (v - byte) / 256;
+    out[size_t(i)] = char(std::max(1, int(byte)));
+  }
+  return out;
+}
+
+}  // namespace
+
+int64_t Cursor::estimatedRecords() {
+  if (!ready()) return 0;
+  QueryResult r = conn_->exec(
+      "SELECT CASE WHEN c.reltuples >= 0 THEN c.reltuples::bigint"
+      " ELSE (SELECT coalesce(max(_recno), 0) FROM " +
+          info_->sqlName +
+          ") END"
+          " FROM pg_class c WHERE c.oid = $1::oid",
+      {std::to_string(info_->oid)});
+  if (!r.ok() || r.rows.empty() || !r.rows[0][0]) {
+    if (!r.ok()) failed(r);
+    return 0;
+  }
+  return std::stoll(*r.rows[0][0]);
+}
+
+bool Cursor::orderBounds(double& low, double& high) {
+  std::vector<Param> params;
+  std::string filter = filterSql("t", params);
+  std::string value = key_ ? keySql("t") : "t._recno::text";
+  std::string order = key_ ? keySql("t") : "t._recno";
+  std::string one = "(SELECT " + value + " FROM " + info_->sqlName + " t WHERE true" + filter +
+                    " ORDER BY " + order;
+  QueryResult r = conn_->exec("SELECT " + one + " LIMIT 1), " + one + " DESC LIMIT 1)", params);
+  if (!r.ok()) {
+    failed(r);
+    return false;
+  }
+  if (r.rows.empty() || !r.rows[0][0] || !r.rows[0][1]) return false;
+  if (key_) {
+    low = keyNumber(*r.rows[0][0]);
+    high = keyNumber(*r.rows[0][1]);
+  } else {
+    low = std::stod(*r.rows[0][0]);
+    high = std::stod(*r.rows[0][1]);
+  }
+  return true;
+}
+
+double Cursor::positionEstimate() {
+  if (!ready()) return 0;
+  const Rec* rec = current();
+  if (!rec) return 1.0;
+  double low = 0, high = 0;
+  if (!orderBounds(low, high) || high <= low) return 0;
+  double v = key_ ? keyNumber(rec->key) : double(rec->recno);
+  return std::clamp((v - low) / (high - low), 0.0, 1.0);
+}
+
+int Cursor::goToPosition(double position) {
+  if (!ready() || flushPending() == CONNECTION_LOST) return lastCode_;
+  position = std::clamp(position, 0.0, 1.0);
+  if (position <= 0) return goTop();
+  if (position >= 1) return goBottom();
+  double low = 0, high = 0;
+  if (!orderBounds(low, high)) return lastCode_ == OK ? goTop() : lastCode_;
+  double target = low + (high - low) * position;
+  std::vector<Rec> rows;
+  bool ok;
+  if (key_) {
+    ok = fetchFromKey(numberKey(target), cacheSize_, rows);
+  } else {
+    std::vector<Param> params{std::to_string(int64_t(target))};
+    ok = fetch(" AND t._recno >= $1::bigint", true, false, cacheSize_, 0, params, rows);
+  }
+  if (!ok) return lastCode_;
+  if (rows.empty()) return goBottom();
+  bool end = int64_t(rows.size()) < cacheSize_;
+  setPosition(std::move(rows), 0, false, end);
+  return lastCode_ = OK;
+}
+
+}  // namespace client

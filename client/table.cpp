@@ -1,0 +1,28 @@
+#include "client/table.h"
+
+#include <strings.h>
+
+namespace client {
+
+std::string quoteIdent(const std::string& name) {
+  std::string out = "\"";
+  for (char c : name) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+int TableInfo::fieldIndex(const std::string& name) const {
+  for (size_t i = 0; i < fields.size(); ++i)
+    if (strcasecmp(fields[i].name.c_str(), name.c_str()) == 0) return int(i);
+  return -1;
+}
+
+const Tag* TableInfo::tag(const std::string& name) const {
+  for (const Tag& t : tags)
+    if (strcasecmp(t.name.c_str(), name.c_str()) == 0) return &t;
+  return nullptr;
+}
+
+}  // namespace client
