@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
 #include <algorithm>
 
@@ -32,11 +33,16 @@ TMsgRun::TMsgRun(const std::string& text, const std::string& title, std::functio
   setWindowTitle(fromAnsi(title));
   setModal(true);
   setFixedSize(boxSize(text, title));
+}
+
+void TMsgRun::showEvent(QShowEvent* event) {
+  // Centred with its frame, known once the window exists.
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect box(QPoint(), size());
+    QRect box = frameGeometry();
     box.moveCenter(screen->geometry().center());
     move(box.topLeft());
   }
+  QDialog::showEvent(event);
 }
 
 void TMsgRun::paintEvent(QPaintEvent*) {

@@ -28,6 +28,7 @@ class TMsgRun : public QDialog {
   bool actionStarted() const { return started_; }
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

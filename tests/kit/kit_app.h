@@ -1,0 +1,44 @@
+#pragma once
+// One QApplication for a kit test program, made before the first test runs.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <functional>
+
+namespace kittest {
+
+class AppEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "kit_test";
+    static char* argv[] = {name, nullptr};
+    app_ = new QApplication(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+  }
+
+ private:
+  QApplication* app_ = nullptr;
+};
+
+inline ::testing::Environment* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+
+// Runs f on the modal widget as soon as one is active (polling the loop that
+// the modal widget itself runs).
+inline void whenModal(std::function<void(QWidget*)> f) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, f] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      timer->stop();
+      timer->deleteLater();
+      f(modal);
+    }
+  });
+  timer->start();
+}
+
+}  // namespace kittest
