@@ -117,14 +117,18 @@ class ErrorBoxDialog : public QDialog {
       default:
         break;
     }
-    const QString typed = key->text();
-    if (typed.size() == 1 && typed[0].isLetter()) {
-      for (int i = 0; i < n; ++i) {
-        const QString label = buttons_[i]->text();
-        if (!label.isEmpty() && label[0].toUpper() == typed[0].toUpper()) {
-          take(i);
-          return true;
-        }
+    // The first letter of a choice, by its key, so that either case takes it.
+    QChar typed;
+    if (key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z)
+      typed = QChar('A' + (key->key() - Qt::Key_A));
+    else if (key->text().size() == 1 && key->text()[0].isLetter())
+      typed = key->text()[0].toUpper();
+    if (typed.isNull()) return false;
+    for (int i = 0; i < n; ++i) {
+      const QString label = buttons_[i]->text();
+      if (!label.isEmpty() && label[0].toUpper() == typed) {
+        take(i);
+        return true;
       }
     }
     return false;
