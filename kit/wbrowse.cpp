@@ -283,6 +283,10 @@ void TWBrowse::UpStable() {
       if (++n > fit) {
         source_->goTo(remembered);
         rowPos_ = row;
+        if (source_->eof()) {  // no longer in the list after all
+          source_->goBottom();
+          rowPos_ = 1;
+        }
         break;
       }
     }
@@ -295,6 +299,21 @@ void TWBrowse::UpStable() {
 
 void TWBrowse::Refresh() {
   hitTop_ = hitBottom_ = false;
+  if (!source_->eof()) {
+    // Reading the current record afresh tells whether it is still in the
+    // list; the record after it is noted first, for when it is not.
+    const long current = source_->recno();
+    const long next = source_->skip(1) == 1 ? source_->recno() : 0;
+    source_->goTo(current);
+    if (source_->eof()) {
+      if (next) {
+        source_->goTo(next);
+      } else {
+        source_->goBottom();
+        rowPos_ = std::max(1, rowPos_ - 1);
+      }
+    }
+  }
   pullScreen(false);
   moved();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // An in-memory row source for the record browse's tests: records in list
 // order, some of them hidden, moving as a work area does with hidden records
-// left out. It counts the moves the browse asks for.
+// left out: going to a hidden record lands at eof, as at a record number
+// that does not exist. It counts the moves the browse asks for.
 
 #include <QApplication>
 #include <algorithm>
@@ -33,7 +34,6 @@ class Source : public kit::BrowseSource {
   // Records 1..count with texts "R<recno>".
   explicit Source(long count) {
     for (long r = 1; r <= count; ++r) records.push_back({r, "R" + std::to_string(r)});
-    pos = records.empty() ? 0 : 0;
   }
 
   std::vector<Record> records;
@@ -77,9 +77,9 @@ class Source : public kit::BrowseSource {
     ++jumps;
     pos = end();
     for (size_t i = 0; i < records.size(); ++i)
-      if (records[i].recno == recno) pos = i;
+      if (records[i].recno == recno && !records[i].hidden) pos = i;
   }
-  long recno() override { return pos == end() ? long(records.size()) + 1 : records[pos].recno; }
+  long recno() override { return pos == end() ? 0 : records[pos].recno; }
   bool eof() override { return pos == end(); }
   double positionEstimate() override {
     const long count = visibleCount();

@@ -62,6 +62,14 @@ TEST(TWBrowseUpStable, ARecordNoLongerInTheListLeavesTheLastRecordOnTheFirstRow)
   EXPECT_EQ(b.browse->rowPos(), 1);
   EXPECT_EQ(b.screen(), (std::vector<long>{8}));
 
+  Browse far(100);
+  far.key(Qt::Key_Down, {}, 49);
+  far.key(Qt::Key_Up, {}, 6);  // record 44 on row 4, beyond the first screenful
+  far.src->hide(44);
+  far.browse->UpStable();
+  EXPECT_EQ(far.recno(), 100);
+  EXPECT_EQ(far.browse->rowPos(), 1);
+
   Browse empty(0);
   empty.browse->UpStable();
   EXPECT_TRUE(empty.screen().empty());
