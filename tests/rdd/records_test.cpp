@@ -192,6 +192,13 @@ TEST_F(RecordsTest, ADeletedRecordIsHiddenInEveryCursorOnTheTable) {
   other.cursor->goTop();
   other.cursor->skip(1);
   EXPECT_EQ(other.cursor->recno(), 3);
+
+  // With the switch off the mark is only a mark.
+  EXPECT_EQ(rdd::SET(rdd::SET_DELETED, "OFF").logical(), true);
+  rdd::WITH("CAT1", [] { rdd::DBGOTOP(); });
+  rdd::WITH("CAT1", [] { rdd::DBSKIP(1); });
+  EXPECT_EQ(rdd::WITH("CAT1", [] { return rdd::RECNO(); }), 2);
+  rdd::SET(rdd::SET_DELETED, "ON");
 }
 
 TEST_F(RecordsTest, ADeletionTheServerRefusesOnlyReportsFalse) {
