@@ -144,6 +144,7 @@ void TMsgBar::paintEvent(QPaintEvent*) {
     p.drawText(r, Qt::AlignCenter, shownText(item));
   }
   const QRect field(kMargin, kMargin, textRight - kMargin, height() - 2 * kMargin);
+  if (field.width() <= 0 || field.height() <= 0) return;
   qDrawShadePanel(&p, field, palette(), true, 1);
   p.setPen(Qt::black);
   p.drawText(field.adjusted(kPad, 0, -kPad, 0),
