@@ -50,6 +50,8 @@ std::string ORDSETFOCUS(const std::string& tag) {
   WorkArea* a = areas::current("ORDSETFOCUS");
   if (!a) return std::string();
   std::string previous = a->cursor->orderName();
+  // Selecting the order already current keeps it as it is, scope included.
+  if (upper(tag) == upper(previous)) return previous;
   // An unknown or untranslatable tag leaves the natural order, silently.
   call(*a, "ORDSETFOCUS", [&] { return a->cursor->setOrder(tag); });
   return previous;
