@@ -121,7 +121,9 @@ class Cursor {
   bool lock();
   // Releases every lock of this cursor.
   int unlockAll();
-  bool holdsLock(int64_t recno) const { return locks_.count(recno) != 0; }
+  // Whether this cursor holds the record's lock; never true once the session
+  // that took it is lost or replaced.
+  bool holdsLock(int64_t recno) const;
   // Releases the locks, adds a blank record, makes it current and locks it.
   // false when refused (lastCode()).
   bool append();

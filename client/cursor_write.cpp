@@ -29,6 +29,10 @@ std::string Cursor::tableLockKey() const {
   return std::to_string(int32_t(info_->oid));
 }
 
+bool Cursor::holdsLock(int64_t recno) const {
+  return conn_ && !conn_->lost() && generation_ == conn_->generation() && locks_.count(recno);
+}
+
 int Cursor::flushPending() {
   if (pending_.empty()) return OK;
   int saved = commit();
