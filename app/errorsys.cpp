@@ -27,6 +27,7 @@ void internalErrorBox(const std::string& caption, const std::string& text) {
 void ERRORSYS() {
   rt::setErrorHandler(DEFERROR);
   rt::setInternalErrorBox(internalErrorBox);
+  rt::installMemoryGuard();
 }
 
 rt::Value DEFERROR(rt::ErrorRecord& e) {

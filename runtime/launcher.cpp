@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <new>
 
 #include "runtime/program_end.h"
 #include "runtime/trace.h"
@@ -96,6 +97,10 @@ void internalError(int code, const std::string& message, bool ownText) {
   std::cout.flush();
   std::fflush(nullptr);
   std::_Exit(1);
+}
+
+void installMemoryGuard() {
+  std::set_new_handler([] { internalError(9006, "Memory exhausted: an allocation failed", true); });
 }
 
 void setInternalErrorBox(

@@ -27,8 +27,8 @@ struct Answer {
 // Raises the error: completes its place and description, calls the handler
 // and returns its answer. An answer the error does not allow is internal
 // error 9001; an error raised while 8 handler calls are active is internal
-// error 9003. With no handler installed the answer is false (default). When the handler has requested the program's end (the "Quit"
-// road), the program end runs here and this never returns.
+// error 9003. With no handler installed the answer is false (default). When the handler has
+// requested the program's end (the "Quit" road), the program end runs here and this never returns.
 Answer raise(ErrorRecord error);
 
 // Internal errors: the process cannot go on. Writes "Unrecoverable error N: "
@@ -36,6 +36,10 @@ Answer raise(ErrorRecord error);
 // with code 1 without running the program end. When ownText is true the
 // message is the error's own text and "error.log" is replaced by it.
 [[noreturn]] void internalError(int code, const std::string& message, bool ownText);
+
+// Makes a failed memory allocation internal error 9006 with its own message,
+// instead of an abnormal end.
+void installMemoryGuard();
 
 // The box internal errors show (a stop box with no owner); installed by the
 // GUI kit. Without one, only standard error tells.

@@ -41,7 +41,7 @@ void programEnd(int exitCode) {
 
 void requestQuit(int exitCode) {
   gQuitRequested = true;
-  gExitCode = exitCode;
+  if (!gEnding) gExitCode = exitCode;
 }
 
 bool quitRequested() {

@@ -9,6 +9,8 @@
 
 namespace rt {
 
+// Opens a frame for the scope's lifetime. The name and file are kept by
+// pointer: pass literals, as RT_PROC does.
 class ProcFrame {
  public:
   ProcFrame(const char* name, const char* file, int line);

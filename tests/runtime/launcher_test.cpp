@@ -220,6 +220,19 @@ TEST(InternalErrorTest, OnlyAnErrorWithItsOwnTextReplacesTheLog) {
   std::remove("error.log");
 }
 
+TEST(InternalErrorTest, AFailedAllocationIsInternalError9006) {
+  EXPECT_EXIT(
+      {
+        rt::installMemoryGuard();
+        volatile size_t huge = size_t(1) << 62;
+        char* p = new char[huge];
+        std::cerr << "allocated " << static_cast<void*>(p) << "\n";
+      },
+      ::testing::ExitedWithCode(1), "^Unrecoverable error 9006: Memory exhausted");
+  EXPECT_EQ(readFile("error.log"), "Memory exhausted: an allocation failed");
+  std::remove("error.log");
+}
+
 TEST(ProgramEndTest, RunsItsStepsOnceInOrderAndExitsWithTheCode) {
   EXPECT_EXIT(
       {
