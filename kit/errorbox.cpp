@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <cstdio>
 
 #include "kit/cp1252.h"
 
@@ -36,7 +37,7 @@ void breakLine(std::string line, std::vector<std::string>& out) {
 class ErrorBoxDialog : public QDialog {
  public:
   ErrorBoxDialog(const std::vector<std::string>& lines, const std::vector<std::string>& choices)
-      : QDialog(QApplication::activeWindow()) {
+      : QDialog(nullptr) {
     setWindowTitle(QStringLiteral("Error"));
     setWindowModality(Qt::ApplicationModal);
     setWindowFlags((windowFlags() | Qt::WindowStaysOnTopHint) & ~Qt::WindowContextHelpButtonHint);
@@ -168,6 +169,13 @@ std::vector<std::string> errorBoxLines(const std::vector<std::string>& lines) {
 }
 
 int ErrorBox(const std::vector<std::string>& lines, const std::vector<std::string>& choices) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    // No GUI to ask: tell standard error and take the first choice.
+    for (const auto& line : errorBoxLines(lines)) std::fprintf(stderr, "%s\n", line.c_str());
+    return choices.empty() ? -1 : 0;
+  }
+  // No owner: a window that an error's callback destroys cannot take the box
+  // with it. Application-modal and on top, it stays in front of every window.
   ErrorBoxDialog box(lines, choices);
   return box.run();
 }

@@ -20,7 +20,8 @@ std::vector<std::string> errorBoxLines(const std::vector<std::string>& lines);
 
 // Shows the box with the lines (Windows-1252 bytes) and the choices, and
 // returns the index of the choice taken, or -1 when the box was closed without
-// one.
+// one. Without a GUI application the lines go to standard error and the first
+// choice is taken.
 int ErrorBox(const std::vector<std::string>& lines, const std::vector<std::string>& choices);
 
 }  // namespace kit

@@ -102,6 +102,18 @@ TEST_F(QuitRoadTest, WithoutAWritableLogTheQuitRoadStillEndsWithCode1) {
   EXPECT_TRUE(fs::is_empty("error.log"));
 }
 
+TEST_F(QuitRoadTest, WithoutAGuiTheBoxLinesGoToStandardErrorAndQuitIsTaken) {
+  EXPECT_EXIT(
+      {
+        ERRORSYS();
+        rt::ErrorRecord e = openError("Open error", true);
+        e.OsCode = 2;
+        rt::raise(e);
+      },
+      ::testing::ExitedWithCode(1), "^Error ADSCDX/7041  Open error: CATCUE\n\\(DOS Error 2\\)\n$");
+  EXPECT_NE(readFile("error.log").find("Dos Error Code ..: 2\r\n"), std::string::npos);
+}
+
 TEST_F(QuitRoadTest, AnInternalErrorShowsAStopBoxAndSkipsTheProgramEnd) {
   std::ofstream("error.log", std::ios::binary) << "earlier run";
   EXPECT_EXIT(

@@ -74,30 +74,33 @@ TEST(ErrorRecordTest, GeneralCodesHaveTheirDescriptions) {
 }
 
 TEST_F(LauncherTest, AcceptsEachAnswerOnlyWhenTheErrorAllowsIt) {
-  struct Case {
-    rt::Value answer;
-    Allowed allowed;
-    bool accepted;
+  struct Answer {
+    rt::Value value;
+    rt::Recovery how;
+    bool Allowed::*needs;
   };
-  const Case cases[] = {
-      {true, {true, false, false}, true},           {true, {false, true, true}, false},
-      {false, {false, true, false}, true},          {false, {true, false, true}, false},
-      {rt::Value(0), {false, false, true}, true},   {rt::Value(0), {true, true, false}, false},
-      {rt::Value("x"), {false, false, true}, true}, {rt::Value(), {true, true, false}, false},
+  const Answer answers[] = {
+      {true, rt::Recovery::Retry, &Allowed::retry},
+      {false, rt::Recovery::Default, &Allowed::deflt},
+      {rt::Value(0), rt::Recovery::Substitute, &Allowed::substitute},
+      {rt::Value("text"), rt::Recovery::Substitute, &Allowed::substitute},
+      {rt::Value(), rt::Recovery::Substitute, &Allowed::substitute},
   };
-  for (const auto& c : cases) {
-    answerWith(c.answer);
-    const rt::ErrorRecord e = errorAllowing(c.allowed);
-    if (c.accepted) {
-      const rt::Answer a = rt::raise(e);
-      if (c.answer.isLogical())
-        EXPECT_EQ(a.how, c.answer.logical() ? rt::Recovery::Retry : rt::Recovery::Default);
-      else
-        EXPECT_EQ(a.how, rt::Recovery::Substitute);
-      if (c.answer.isNumber()) EXPECT_EQ(a.value.num(), 0);
-    } else {
-      EXPECT_EXIT(rt::raise(e), ::testing::ExitedWithCode(1),
-                  "^Unrecoverable error 9001: Error recovery failure\n$");
+  for (const auto& answer : answers) {
+    for (int mask = 0; mask < 8; ++mask) {
+      const Allowed allowed{(mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0};
+      answerWith(answer.value);
+      const rt::ErrorRecord e = errorAllowing(allowed);
+      if (allowed.*answer.needs) {
+        const rt::Answer got = rt::raise(e);
+        EXPECT_EQ(got.how, answer.how) << "mask " << mask;
+        if (answer.how == rt::Recovery::Substitute)
+          EXPECT_EQ(got.value.typeLetter(), answer.value.typeLetter());
+      } else {
+        EXPECT_EXIT(rt::raise(e), ::testing::ExitedWithCode(1),
+                    "^Unrecoverable error 9001: Error recovery failure\n$")
+            << "mask " << mask;
+      }
     }
   }
 }
