@@ -24,8 +24,10 @@ inline QApplication& app() {
   static int argc = 1;
   static char arg0[] = "errorbox_test";
   static char* argv[] = {arg0, nullptr};
-  static QApplication a(argc, argv);
-  return a;
+  // Never destroyed: tearing Qt down among other static objects at exit is
+  // not ordered.
+  static QApplication* a = new QApplication(argc, argv);
+  return *a;
 }
 
 // What a box showed.
