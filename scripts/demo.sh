@@ -16,7 +16,7 @@ bash scripts/install-deps.sh
 if [[ ! -f build/CMakeCache.txt ]]; then
   cmake -S . -B build -G Ninja
 fi
-cmake --build build
+cmake --build build --target aisdemo
 
 # The server runs as an unprivileged user that must reach its folder. When the
 # clone lies where that user cannot go (under /root, say), the data lives in
@@ -61,6 +61,7 @@ password=$(cat "$password_file")
 psql -X -q -v ON_ERROR_STOP=1 >/dev/null <<EOF
 \\set pw '$password'
 \\set reset $reset_password
+SET client_min_messages = warning;
 SELECT NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'ais_demo') AS missing \\gset
 \\if :missing
 CREATE ROLE ais_demo LOGIN IN ROLE ais_client PASSWORD :'pw';
