@@ -20,6 +20,8 @@ rt::Value DEFERROR(rt::ErrorRecord& e);
 std::string ERRORMESSAGE(const rt::ErrorRecord& e);
 
 // " [ i] = Type: X Val: value" for each argument; empty when Args is no list.
+// The text goes to the error box and the log: raisers never put a password or
+// another secret into Args.
 std::string ARGUMENTS(const rt::ErrorRecord& e);
 
 // Writes "error.log" anew in the current directory; when it cannot be

@@ -26,7 +26,9 @@ TEST(ValueTest, TypeLettersFollowTheKinds) {
   EXPECT_EQ(rt::Value(rt::Date{}).typeLetter(), 'D');
   EXPECT_EQ(rt::Value(true).typeLetter(), 'L');
   EXPECT_EQ(rt::Value(rt::Array{}).typeLetter(), 'A');
-  EXPECT_EQ(rt::Value(rt::Block([](const std::vector<rt::Value>&) { return rt::Value(); })).typeLetter(), 'B');
+  EXPECT_EQ(
+      rt::Value(rt::Block([](const std::vector<rt::Value>&) { return rt::Value(); })).typeLetter(),
+      'B');
   EXPECT_EQ(rt::Value(rt::Object{"TWBROWSE", nullptr}).typeLetter(), 'O');
   EXPECT_EQ(rt::Value::hash({}).typeLetter(), 'H');
   EXPECT_EQ(rt::Value(rt::Memo{"m"}).typeLetter(), 'M');
