@@ -19,6 +19,7 @@ cleanup() {
   rm -rf "$dir"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
 bash server/pgserver.sh start --ephemeral "$dir" ais_test
 eval "$(bash server/pgserver.sh env "$dir" --test)"
 unset PGHOST PGPORT PGUSER PGPASSFILE PGDATABASE
