@@ -155,6 +155,7 @@ TEST_F(RecordsTest, RefusedWritesRaiseTheirErrorAndWriteNothing) {
 
 TEST_F(RecordsTest, AppendAddsABlankRecordThatIsCurrentAndLocked) {
   OtherClient other;
+  ASSERT_TRUE(rdd::RLOCK());
   ASSERT_TRUE(rdd::DBAPPEND());
   const long added = rdd::RECNO();
   EXPECT_EQ(added, 4);
@@ -162,6 +163,8 @@ TEST_F(RecordsTest, AppendAddsABlankRecordThatIsCurrentAndLocked) {
   other.cursor->goTo(added);
   EXPECT_FALSE(other.cursor->eof());
   EXPECT_FALSE(other.cursor->lock());
+  other.cursor->goTo(recno);
+  EXPECT_TRUE(other.cursor->lock()) << "the append released the area's earlier lock";
 }
 
 TEST_F(RecordsTest, ARefusedAppendOnlySetsTheNetworkErrorFlag) {
