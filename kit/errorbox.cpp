@@ -45,11 +45,9 @@ class ErrorBoxDialog : public QDialog {
     auto* icon = new QLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
     icon->setAlignment(Qt::AlignTop);
-    QString text;
-    for (const auto& line : errorBoxLines(lines)) {
-      if (!text.isEmpty()) text += '\n';
-      text += fromAnsi(line);
-    }
+    QStringList shown;
+    for (const auto& line : errorBoxLines(lines)) shown << fromAnsi(line);
+    const QString text = shown.join('\n');
     auto* message = new QLabel(text, this);
     message->setObjectName(QStringLiteral("errorBoxText"));
     message->setTextFormat(Qt::PlainText);

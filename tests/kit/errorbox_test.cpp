@@ -116,8 +116,8 @@ TEST(ErrorBoxTest, ShowsTheBrokenLinesAndTheChoicesInOrder) {
     shown = boxtest::read(box);
     boxtest::key(box, Qt::Key_Return, Qt::NoModifier, "\r");
   }});
-  kit::ErrorBox({"one;two " + std::string(60, 'w'), "(DOS Error 32)"}, {"Quit", "Default"});
-  EXPECT_EQ(shown.text, "one\ntwo\n" + std::string(58, 'w') + "\nww\n(DOS Error 32)");
+  kit::ErrorBox({";one;two " + std::string(60, 'w'), "(DOS Error 32)"}, {"Quit", "Default"});
+  EXPECT_EQ(shown.text, "\none\ntwo\n" + std::string(58, 'w') + "\nww\n(DOS Error 32)");
   EXPECT_EQ(shown.choices, (Lines{"Quit", "Default"}));
 }
 
