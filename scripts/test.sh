@@ -12,8 +12,18 @@ bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja
 cmake --build build
 
+# Servers of earlier runs that were killed before they could clean up.
+for old in /tmp/ais-test-*/; do
+  [[ -f $old/owner ]] || continue
+  if ! kill -0 "$(cat "$old/owner")" 2>/dev/null; then
+    bash server/pgserver.sh stop "$old" || true
+    rm -rf "$old"
+  fi
+done
+
 # Under /tmp, so that the server's own user can reach it wherever the clone is.
 dir=$(mktemp -d /tmp/ais-test-XXXXXX)
+echo $$ >"$dir/owner"
 cleanup() {
   bash "$root/server/pgserver.sh" stop "$dir" || true
   rm -rf "$dir"
