@@ -24,8 +24,7 @@ struct Meter {
     const auto start = std::chrono::steady_clock::now();
     work();
     const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count();
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("%-58s %10.2f ms %8llu round trips\n", what, ms,
                 static_cast<unsigned long long>(conn.roundTrips() - rt));
   }
@@ -41,7 +40,7 @@ long peakKb() {
 void plainKeyset(const client::DictionaryPath& p, const char* user, const char* password) {
   const char* keys[] = {"host", "port", "dbname", "user", "password", "client_encoding", nullptr};
   const char* values[] = {p.host.c_str(), p.port.c_str(), p.database.c_str(), user, password,
-                          "WIN1252", nullptr};
+                          "WIN1252",      nullptr};
   PGconn* pg = PQconnectdbParams(keys, values, 0);
   if (PQstatus(pg) != CONNECTION_OK) {
     std::fprintf(stderr, "plain libpq: %s", PQerrorMessage(pg));
@@ -52,18 +51,17 @@ void plainKeyset(const client::DictionaryPath& p, const char* user, const char* 
   const std::string key = "(((\"CUENTA\" || \"SUBCUENTA\") || \"SSUBCUENTA\") || \"AUXILIAR\")";
   const std::string first = "SELECT _recno, " + key + ", \"DESCRIPCIO\" FROM " + t +
                             " WHERE NOT _deleted ORDER BY " + key + ", _recno LIMIT 50";
-  const std::string next = "SELECT _recno, " + key + ", \"DESCRIPCIO\" FROM " + t +
-                           " WHERE NOT _deleted AND (" + key +
-                           ", _recno) > ($1::text, $2::bigint) ORDER BY " + key +
-                           ", _recno LIMIT 50";
+  const std::string next =
+      "SELECT _recno, " + key + ", \"DESCRIPCIO\" FROM " + t + " WHERE NOT _deleted AND (" + key +
+      ", _recno) > ($1::text, $2::bigint) ORDER BY " + key + ", _recno LIMIT 50";
   int trips = 0, rows = 0;
   std::string lastKey, lastRecno;
   const auto start = std::chrono::steady_clock::now();
   while (rows < 10000) {
     const char* params[] = {lastKey.c_str(), lastRecno.c_str()};
-    PGresult* r = rows == 0 ? PQexec(pg, first.c_str())
-                            : PQexecParams(pg, next.c_str(), 2, nullptr, params, nullptr,
-                                           nullptr, 0);
+    PGresult* r = rows == 0
+                      ? PQexec(pg, first.c_str())
+                      : PQexecParams(pg, next.c_str(), 2, nullptr, params, nullptr, nullptr, 0);
     ++trips;
     const int n = PQntuples(r);
     if (n == 0) {
@@ -77,8 +75,8 @@ void plainKeyset(const client::DictionaryPath& p, const char* user, const char* 
   }
   const double ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%-58s %10.2f ms %8d round trips\n", "plain libpq keyset, 10,000 rows forward (pages of 50)",
-              ms, trips);
+  std::printf("%-58s %10.2f ms %8d round trips\n",
+              "plain libpq keyset, 10,000 rows forward (pages of 50)", ms, trips);
   PQfinish(pg);
 }
 

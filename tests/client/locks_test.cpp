@@ -56,6 +56,14 @@ TEST_F(LocksTest, TheSecondClientsLockFailsWhileTheFirstHoldsIt) {
   EXPECT_TRUE(cb_->lock()) << "after the first client unlocked";
   cb_->unlockAll();
 
+  {
+    auto closing = clienttest::open(*a_, "CATCUE");
+    ASSERT_TRUE(closing->lock());
+    EXPECT_FALSE(cb_->lock());
+  }
+  EXPECT_TRUE(cb_->lock()) << "after the first client closed its table";
+  cb_->unlockAll();
+
   ASSERT_TRUE(ca_->lock());
   a_->shutdown();  // the first client goes away
   EXPECT_TRUE(lockSoon(*cb_)) << "after the first client disconnected";
@@ -233,6 +241,20 @@ TEST_F(LocksTest, ALostConnectionIsReportedAndRetryReconnectsWithoutTheOldLocks)
   cb_->unlockAll();
   EXPECT_EQ(c->skip(1), client::OK) << "the repeated operation succeeds";
   EXPECT_NE(c->recno(), at);
+}
+
+TEST_F(LocksTest, ASessionEndedByTheServerIsFoundLostAndItsLocksAreGone) {
+  ASSERT_TRUE(ca_->lock());
+  auto pid = a_->exec("SELECT pg_backend_pid()");
+  ASSERT_TRUE(pid.ok());
+  testdb::query("SELECT pg_terminate_backend($1::int)", {*pid.rows[0][0]});
+  EXPECT_TRUE(lockSoon(*cb_)) << "the server released the ended session's lock";
+  EXPECT_EQ(ca_->goBottom(), client::CONNECTION_LOST);
+  EXPECT_TRUE(a_->lost());
+  EXPECT_FALSE(ca_->holdsLock(first_));
+  ASSERT_TRUE(a_->reconnect());
+  EXPECT_EQ(ca_->goTo(first_), client::OK);
+  EXPECT_FALSE(ca_->lock()) << "the other client holds it now";
 }
 
 TEST_F(LocksTest, ALockThatIsNotGrantedIsReportedAsFalse) {
