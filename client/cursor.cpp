@@ -7,20 +7,6 @@
 
 namespace client {
 
-namespace {
-
-bool validText(const std::string& s) {
-  for (unsigned char c : s)
-    if (c == 0 || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D) return false;
-  return true;
-}
-
-}  // namespace
-
-bool windows1252Text(const std::string& s) {
-  return validText(s);
-}
-
 Cursor::Cursor(Connection* conn, std::shared_ptr<const TableInfo> info, bool hideDeleted)
     : conn_(conn), info_(std::move(info)), hideDeleted_(hideDeleted) {
   generation_ = conn_->generation();
@@ -41,10 +27,6 @@ void Cursor::closed() {
   locks_.clear();
   writeLock_.reset();
   pending_.clear();
-}
-
-void Cursor::dropChild(Cursor* child) {
-  std::erase_if(relations_, [&](const auto& r) { return r->child == child; });
 }
 
 int Cursor::failed(const QueryResult& r) {
@@ -161,7 +143,7 @@ int Cursor::setScopeLimit(std::optional<std::string>& limit, const rt::Value& va
     limit.reset();
   } else if (!value.isString()) {
     return lastCode_ = KEY_TYPE_MISMATCH;
-  } else if (!validText(value.str())) {
+  } else if (!isWindows1252(value.str())) {
     return lastCode_ = BAD_TEXT;
   } else {
     limit = value.str();
@@ -340,7 +322,7 @@ int Cursor::seek(const rt::Value& key) {
     setEof();
     return lastCode_ = KEY_TYPE_MISMATCH;
   }
-  if (!validText(key.str())) {
+  if (!isWindows1252(key.str())) {
     found_ = false;
     setEof();
     return lastCode_ = BAD_TEXT;
@@ -422,68 +404,6 @@ std::optional<rt::Value> Cursor::field(int index) {
     if (i == index) return cellValue(f, cell);
   const Rec* r = current();
   return cellValue(f, r ? r->cells[size_t(index)] : Cell{});
-}
-
-// --- relations -----------------------------------------------------------------------
-
-bool Cursor::setRelation(Cursor& child, const std::string& keyText) {
-  if (!conn_ || &child == this || child.conn_ != conn_ || !child.key_ || keyText.empty())
-    return false;
-  if (child.parent_ && child.parent_ != this) return false;
-  if (!relations_.empty() && relations_[0]->child != &child) return false;
-  if (!translateKey(keyText, *info_, conn_->schema(), nullptr, "t.")) return false;
-  relations_.clear();
-  relations_.push_back(std::make_unique<Relation>(Relation{&child, keyText}));
-  child.parent_ = this;
-  child.appliedParentMove_ = moves_ - 1;  // due now
-  dropWindow();
-  return true;
-}
-
-void Cursor::clearRelations() {
-  for (auto& r : relations_) r->child->parent_ = nullptr;
-  relations_.clear();
-}
-
-Cursor::Relation* Cursor::serverRelation() const {
-  return relations_.empty() ? nullptr : relations_[0].get();
-}
-
-void Cursor::applyRelation() {
-  if (!parent_ || parent_->moves_ == appliedParentMove_) return;
-  appliedParentMove_ = parent_->moves_;
-  const Rec* p = parent_->current();
-  if (!p) {
-    setEof();
-    found_ = false;
-    return;
-  }
-  if (!p->hasChild || p->childVersion != stateVersion_) {
-    // The parent's row came without the child (read before the relation, or
-    // the child's order or filter changed since): read it again with it.
-    if (parent_->refreshCurrent() != OK) {
-      lastCode_ = parent_->lastCode_;
-      appliedParentMove_ = parent_->moves_ - 1;
-      return;
-    }
-    p = parent_->current();
-  }
-  if (p && p->child) {
-    setPosition({*p->child}, 0, false, false);
-    found_ = true;
-  } else {
-    setEof();
-    found_ = false;
-  }
-}
-
-int Cursor::refreshCurrent() {
-  Rec* r = current();
-  if (!r) return lastCode_ = OK;
-  std::vector<Rec> rows;
-  if (!fetchRecno(r->recno, false, rows)) return lastCode_;
-  if (!rows.empty()) *r = std::move(rows[0]);
-  return lastCode_ = OK;
 }
 
 }  // namespace client

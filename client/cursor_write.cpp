@@ -9,8 +9,6 @@
 
 namespace client {
 
-bool windows1252Text(const std::string& s);
-
 namespace {
 
 std::string lockArray(const std::set<int64_t>& recnos, std::optional<int64_t> skip = {}) {
@@ -57,7 +55,7 @@ int Cursor::putField(int index, const rt::Value& value) {
     case 'C': {
       if (!value.isString()) return lastCode_ = DATA_TYPE;
       const std::string& s = value.str();
-      if (!windows1252Text(s)) return lastCode_ = BAD_TEXT;
+      if (!isWindows1252(s)) return lastCode_ = BAD_TEXT;
       if (int(s.size()) > f.width) return lastCode_ = DATA_WIDTH;
       cell = s + std::string(size_t(f.width) - s.size(), ' ');
       break;

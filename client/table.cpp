@@ -4,6 +4,12 @@
 
 namespace client {
 
+bool isWindows1252(const std::string& text) {
+  for (unsigned char c : text)
+    if (c == 0 || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D) return false;
+  return true;
+}
+
 std::string quoteIdent(const std::string& name) {
   std::string out = "\"";
   for (char c : name) {

@@ -9,6 +9,10 @@
 
 namespace client {
 
+// Whether the text can be stored as Windows-1252: no NUL and none of the five
+// bytes the code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D).
+bool isWindows1252(const std::string& text);
+
 // A name as an SQL identifier: in double quotes, inner quotes doubled.
 std::string quoteIdent(const std::string& name);
 

@@ -1,0 +1,72 @@
+// Relations held by the server: the parent's rows carry the child's record,
+// which the child takes on its next access after the parent moved.
+#include "client/connection.h"
+#include "client/cursor.h"
+
+namespace client {
+
+void Cursor::dropChild(Cursor* child) {
+  std::erase_if(relations_, [&](const auto& r) { return r->child == child; });
+}
+
+bool Cursor::setRelation(Cursor& child, const std::string& keyText) {
+  if (!conn_ || &child == this || child.conn_ != conn_ || !child.key_ || keyText.empty())
+    return false;
+  if (child.parent_ && child.parent_ != this) return false;
+  if (!relations_.empty() && relations_[0]->child != &child) return false;
+  if (!translateKey(keyText, *info_, conn_->schema(), nullptr, "t.")) return false;
+  relations_.clear();
+  relations_.push_back(std::make_unique<Relation>(Relation{&child, keyText}));
+  child.parent_ = this;
+  child.appliedParentMove_ = moves_ - 1;  // due now
+  dropWindow();
+  return true;
+}
+
+void Cursor::clearRelations() {
+  for (auto& r : relations_) r->child->parent_ = nullptr;
+  relations_.clear();
+}
+
+Cursor::Relation* Cursor::serverRelation() const {
+  return relations_.empty() ? nullptr : relations_[0].get();
+}
+
+void Cursor::applyRelation() {
+  if (!parent_ || parent_->moves_ == appliedParentMove_) return;
+  appliedParentMove_ = parent_->moves_;
+  const Rec* p = parent_->current();
+  if (!p) {
+    setEof();
+    found_ = false;
+    return;
+  }
+  if (!p->hasChild || p->childVersion != stateVersion_) {
+    // The parent's row came without the child (read before the relation, or
+    // the child's order or filter changed since): read it again with it.
+    if (parent_->refreshCurrent() != OK) {
+      lastCode_ = parent_->lastCode_;
+      appliedParentMove_ = parent_->moves_ - 1;
+      return;
+    }
+    p = parent_->current();
+  }
+  if (p && p->child) {
+    setPosition({*p->child}, 0, false, false);
+    found_ = true;
+  } else {
+    setEof();
+    found_ = false;
+  }
+}
+
+int Cursor::refreshCurrent() {
+  Rec* r = current();
+  if (!r) return lastCode_ = OK;
+  std::vector<Rec> rows;
+  if (!fetchRecno(r->recno, false, rows)) return lastCode_;
+  if (!rows.empty()) *r = std::move(rows[0]);
+  return lastCode_ = OK;
+}
+
+}  // namespace client
