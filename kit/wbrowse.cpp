@@ -163,6 +163,8 @@ std::vector<TWBrowse::Row> TWBrowse::pullScreen(bool withCells) {
   for (int i = 0; i < fit; ++i) {
     rows.push_back(
         {source_->recno(), withCells && builder_ ? builder_() : std::vector<rt::Value>{}});
+    // Flagged at the bottom, the current record is the last: no step past it.
+    if (hitBottom_ && i + 1 == rowPos_) break;
     if (i + 1 < fit && source_->skip(1) != 1) break;
   }
   // A current record that has been hidden meanwhile is not among the rows:
@@ -321,7 +323,11 @@ void TWBrowse::Refresh() {
 // --- scroll bars ---------------------------------------------------------------
 
 void TWBrowse::updateVerticalThumb() {
-  const double est = source_->eof() ? 0.0 : source_->positionEstimate();
+  // At either end the thumb's place is known without asking the source.
+  const double est = source_->eof() ? 0.0
+                     : hitTop_      ? 0.0
+                     : hitBottom_   ? 1.0
+                                    : source_->positionEstimate();
   const int v = int(std::lround(std::clamp(est, 0.0, 1.0) * kThumbRange));
   vbar_->setSliderPosition(v);
   vbar_->setValue(v);
