@@ -41,13 +41,14 @@ void positionedItself(WorkArea& area) {
 
 void settle(WorkArea& area) {
   if (!area.due) return;
+  // The parent first: settling it marks its children due once more.
+  if (area.parent) settle(*area.parent);
   area.due = false;
   const Relation* rel = relationOf(area);
   if (rel && !rel->serverHeld) {
     WorkArea& parent = *area.parent;
     const bool scoped = rel->scoped;
     const auto keyOf = rel->key;
-    settle(parent);
     rt::Value key;
     {
       Selected scope(&parent);

@@ -120,6 +120,29 @@ TEST_P(RelationTest, ClearingTheRelationLeavesTheChildWhereItIs) {
   EXPECT_EQ(description(), "DUPLICATE FIRST");
 }
 
+TEST_P(RelationTest, AChainOfRelationsPositionsEachChildOnce) {
+  // CAT1 drives a third area on the catalog by the account's first part.
+  ASSERT_TRUE(rddtest::open("CATCUE", "CAT2"));
+  rdd::ORDSETFOCUS("NUMCUENTA");
+  rdd::WITH("CAT1", [] {
+    rdd::DBSETRELATION(
+        "CAT2", [] { return rt::Value(rddtest::str(rdd::FIELDGET("CUENTA"))); }, "", false);
+  });
+  rdd::selectArea("POLENE");
+  rdd::DBGOTO(4);
+  rdd::DBSKIP(-3);
+
+  const uint64_t before = rdd::roundTrips();
+  const std::string third =
+      rddtest::str(rdd::WITH("CAT2", [] { return rdd::FIELDGET("DESCRIPCIO"); }));
+  EXPECT_EQ(third.substr(0, 4), "CASH");
+  const uint64_t settled = rdd::roundTrips();
+  EXPECT_EQ(settled - before, GetParam().serverHolds ? 1u : 2u) << "one seek per child";
+  EXPECT_EQ(description(), "CASH");
+  rdd::WITH("CAT2", [] { return rdd::FIELDGET("DESCRIPCIO"); });
+  EXPECT_EQ(rdd::roundTrips(), settled) << "both children stay settled";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Modes, RelationTest,
     ::testing::Values(Mode{"ServerHeld", kKeyText, true}, Mode{"NoText", "", false},
