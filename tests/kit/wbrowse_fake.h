@@ -37,9 +37,10 @@ class Source : public kit::BrowseSource {
   }
 
   std::vector<Record> records;
-  size_t pos = 0;  // records.size() is eof
-  long steps = 0;  // single-record moves made by skip
-  long jumps = 0;  // goTop, goBottom, goTo, goToPosition
+  size_t pos = 0;    // records.size() is eof
+  long steps = 0;    // single-record moves made by skip
+  long jumps = 0;    // goTop, goBottom, goTo, goToPosition
+  long pastEnd = 0;  // forward moves that found no further record
 
   void goTop() override {
     ++jumps;
@@ -55,6 +56,7 @@ class Source : public kit::BrowseSource {
       ++steps;
       size_t next = pos == end() ? end() : nextVisible(pos);
       if (next == end()) {
+        ++pastEnd;
         if (pos != end() && records[pos].hidden) pos = previousVisible(pos);
         break;
       }

@@ -244,4 +244,13 @@ TEST(TWBrowse, AScreenCostsTheRowsOnItWhateverTheListsLength) {
     for (long cost : costs.back()) EXPECT_LE(cost, 6 * Browse::kRows) << count;
   }
   EXPECT_EQ(costs[0], costs[1]) << "paint, Page Down, End, Ctrl+Page Up, UpStable, Refresh";
+
+  // Past the last record a work area must find its way back from the end of
+  // the table; a browse standing at the bottom does not step there to paint.
+  Browse b(100);
+  b.key(Qt::Key_End);
+  b.src->pastEnd = 0;
+  b.browse->repaint();
+  b.key(Qt::Key_PageDown);
+  EXPECT_EQ(b.src->pastEnd, 0);
 }
