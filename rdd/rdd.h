@@ -77,7 +77,9 @@ auto WITH(const std::string& alias, F&& f) -> decltype(f()) {
 
 bool ADSCACHERECORDS(int records);
 // Selects the order of the tag, returning the previous order's name (empty for
-// the natural order). A tag that cannot be selected leaves the natural order.
+// the natural order). A tag that cannot be selected leaves the natural order;
+// an empty name selects it; the order already current stays as it is, scope
+// included. The record does not move.
 std::string ORDSETFOCUS(const std::string& tag);
 void DBGOTOP();
 void DBGOBOTTOM();
@@ -90,10 +92,20 @@ bool Found();
 // Exact seek in the current order: the first key that begins with the value,
 // else end of table. Returns FOUND().
 bool DBSEEK(const rt::Value& key);
-// which: 0 top, 1 bottom. A nil value clears that limit.
+// which: 0 top, 1 bottom. A nil value clears that limit; a value that is not
+// character, or an area without an order, sets nothing. The record does not
+// move. Text with bytes that Windows-1252 does not define raises "Text outside
+// Windows-1252" (Default only), as it does in DBSEEK.
 void ORDSCOPE(int which, const rt::Value& value);
+// Relates the selected area (the parent) to the child: whenever the parent has
+// been positioned, the child's next access positions it on the first key of
+// its current order that begins with key() (evaluated with the parent
+// selected), else at end of table. keyText, when not empty, is first offered
+// to the client, which then brings the child's record along with the
+// parent's reads. scoped restricts the child to the matching keys instead.
 void DBSETRELATION(const std::string& childAlias, std::function<rt::Value()> key,
                    const std::string& keyText, bool scoped = false);
+// Removes every relation whose parent is the selected area.
 void DBCLEARRELATION();
 bool RLOCK();
 // Releases the area's locks, adds a blank record, makes it current and locks
@@ -101,9 +113,21 @@ bool RLOCK();
 bool DBAPPEND();
 // Marks the current record deleted; false when the server refused.
 bool DBDELETE();
+// Writes the buffered field writes of the current record. The writes were
+// checked one by one; a commit that the server still refuses raises "Write
+// error" (or "Lock required") with Default allowed, so that a lost write is
+// never silent.
 void DBCOMMIT();
 void DBUNLOCK();
+// A field of the current record; at end of table a character field reads as
+// blanks of its width. A missing field raises "Variable does not exist"
+// (BASE/1003, Retry allowed).
 rt::Value FIELDGET(const std::string& field);
+// Hands the value to the client, a character value cut to the field's width.
+// A missing field or no current record raises "Variable does not exist"
+// (Retry repeats the write); a refusal raises "Lock required", "Write not
+// allowed", "Data width error" or "Write error" with the client's code,
+// allowing neither Retry nor Default.
 void FIELDPUT(const std::string& field, const rt::Value& value);
 
 // --- for the record browse and the benchmarks --------------------------------
