@@ -30,8 +30,11 @@
 // Relations: a parent cursor that has accepted a relation brings the child's
 // record along with every row it reads (one round trip for both). The child's
 // accessors then take the record that belongs to the parent's current row
-// (first key in the child's order that begins with the relation key, else
-// AtEof) until the child itself is moved.
+// (first key in the child's order, within its scope and filter, that begins
+// with the relation key, else AtEof; AtEof too while the parent is at AtEof)
+// until the child itself is moved. A page read before the child's order or
+// filter changed is read again, for its current row only, when the child
+// needs it.
 //
 // Locks: session advisory locks on (table oid, record number), shared by all
 // cursors of one connection and visible to every other client.
@@ -85,7 +88,9 @@ class Cursor {
   // --- navigation ------------------------------------------------------------
   int goTop();
   int goBottom();
-  int goTo(int64_t recno);  // a missing or hidden record gives AtEof
+  // A missing or hidden deleted record gives AtEof; a record outside the
+  // scope is still reached (the next skip goes on from its key).
+  int goTo(int64_t recno);
   int skip(int64_t n);
   // Exact seek: the first record whose key begins with the value, else AtEof.
   // Returns OK when the seek ran (see found()).
