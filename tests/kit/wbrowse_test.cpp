@@ -247,7 +247,7 @@ TEST(TWBrowse, AScreenCostsTheRowsOnItWhateverTheListsLength) {
 
   // Past the last record a work area must find its way back from the end of
   // the table; a browse standing at the bottom does not step there to paint.
-  Browse b(100);
+  Browse b(5);  // shorter than the screen: rows stay empty below the last
   b.key(Qt::Key_End);
   b.src->pastEnd = 0;
   b.browse->repaint();
