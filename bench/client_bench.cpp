@@ -128,14 +128,20 @@ int main(int argc, char** argv) {
   measure("seek 50000055 (found)", [&] { cat->seek("50000055"); });
   std::printf("  found %d, key %s%s\n", cat->found(), cat->field("CUENTA")->str().c_str(),
               cat->field("SUBCUENTA")->str().c_str());
-  measure("scope POLENE to \"D  5000\" and read its first 50 lines", [&] {
-    lines->setScope("D  5000", "D  5000");
-    lines->goTop();
-    for (int i = 0; i < 50 && !lines->eof(); ++i) {
-      (void)lines->field("DEBE");
-      lines->skip(1);
-    }
-  });
+  auto scoped = [&](const char* what, const char* top, const char* bottom) {
+    int read = 0;
+    measure(what, [&] {
+      lines->setScope(top, bottom);
+      lines->goTop();
+      for (; read < 50 && !lines->eof(); ++read) {
+        (void)lines->field("DEBE");
+        lines->skip(1);
+      }
+    });
+    std::printf("  %d lines read\n", read);
+  };
+  scoped("scope POLENE to one entry (\"D  5000\"), read its lines", "D  5000", "D  5000");
+  scoped("scope POLENE to \"D  5000\"..\"D  5009\", read the first 50", "D  5000", "D  5009");
 
   lines->setScope(rt::Value(), rt::Value());
   auto descriptions = [&](const char* what) {
