@@ -149,4 +149,26 @@ INSTANTIATE_TEST_SUITE_P(
                       Mode{"RefusedText", "numcta+'x'); DROP TABLE t; --", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A scoped relation restricts the child to the keys that match.
+class ScopedRelationTest : public RelationTest {};
+
+TEST_P(ScopedRelationTest, RestrictsTheChildToTheMatchingKeys) {
+  rdd::DBCLEARRELATION();
+  rdd::DBSETRELATION(
+      "CAT1", [] { return rt::Value(rddtest::str(rdd::FIELDGET("NUMCTA"))); }, kKeyText, true);
+  rdd::DBGOTO(4);
+  std::vector<std::string> matched;
+  rdd::WITH("CAT1", [&] {
+    for (; !rdd::Eof(); rdd::DBSKIP(1)) {
+      const std::string d = rddtest::str(rdd::FIELDGET("DESCRIPCIO"));
+      matched.push_back(d.substr(0, d.find_last_not_of(' ') + 1));
+    }
+  });
+  EXPECT_EQ(matched, (std::vector<std::string>{"DUPLICATE FIRST", "DUPLICATE SECOND"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(TextGiven, ScopedRelationTest,
+                         ::testing::Values(Mode{"ServerHeld", kKeyText, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
