@@ -33,6 +33,7 @@ fi
 "${pgserver[@]}" start "$dir/server" "$database"
 trap '"${pgserver[@]}" stop "$dir/server"' EXIT
 eval "$("${pgserver[@]}" env "$dir/server")"
+export PGOPTIONS="-c client_min_messages=warning"
 
 # The dictionary's SQL is safe to run again and brings in what is new; the
 # demo data is loaded at the first run only, so the user's changes stay.
@@ -79,7 +80,7 @@ else
 fi
 
 port=$PGPORT
-unset PGHOST PGPORT PGUSER PGPASSFILE PGDATABASE
+unset PGHOST PGPORT PGUSER PGPASSFILE PGDATABASE PGOPTIONS
 set +e
 AIS_DICTIONARY="//127.0.0.1:$port/$database/$dictionary.dd" AIS_USER=ais_demo \
   AIS_PASSWORD="$password" "${runner[@]}" "$program"

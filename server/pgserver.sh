@@ -163,6 +163,9 @@ tcp_keepalives_idle = 10
 tcp_keepalives_interval = 5
 tcp_keepalives_count = 3
 tcp_user_timeout = 25000
+# A failed statement may carry a password (CREATE ROLE ... PASSWORD): the log
+# records errors without the statement's text.
+log_min_error_statement = panic
 EOF
     if [[ $ephemeral == 1 ]]; then
       cat <<'EOF'
