@@ -257,6 +257,16 @@ TEST_F(LocksTest, ASessionEndedByTheServerIsFoundLostAndItsLocksAreGone) {
   EXPECT_FALSE(ca_->lock()) << "the other client holds it now";
 }
 
+TEST_F(LocksTest, AnUpdateOfManyRecordsKeepsNoLockPerRecord) {
+  // More rows than the server's lock table holds: a guard that kept a lock
+  // per updated record would fail with "out of shared memory".
+  testdb::exec(
+      "INSERT INTO t_client_locks.\"POLENE\" (\"TIPOPOLI\", \"NUMPOLI\") "
+      "SELECT 'Z  ', i % 9999 FROM generate_series(1, 60000) i");
+  EXPECT_NO_THROW(testdb::exec("UPDATE t_client_locks.\"POLENE\" SET \"DEBE\" = 1"));
+  testdb::exec("DELETE FROM t_client_locks.\"POLENE\" WHERE \"TIPOPOLI\" = 'Z  '");
+}
+
 TEST_F(LocksTest, ALockThatIsNotGrantedIsReportedAsFalse) {
   auto script = std::make_shared<clienttest::Script>();
   client::Connection conn(std::make_shared<clienttest::ScriptedDriver>(script));
