@@ -44,6 +44,11 @@ TEST(Server, EndsTheSessionOfAVanishedClientWithinThirtySeconds) {
   EXPECT_LE(userTimeoutMs, 30000);
 }
 
+TEST(Server, LogsErrorsWithoutTheStatementThatMayCarryAPassword) {
+  EXPECT_EQ(setting("log_min_error_statement"), "panic");
+  EXPECT_EQ(setting("log_statement"), "none");
+}
+
 TEST(Server, DatabaseIsWindows1252WithByteOrderCollation) {
   auto rows = testdb::query(
       "SELECT pg_encoding_to_char(encoding), datcollate, datctype FROM pg_database "
