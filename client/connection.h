@@ -43,7 +43,8 @@ class Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
-  // Connects; false on any refusal (bad path, a server type without 4, the
+  // Connects (after shutting down any earlier connection of this object);
+  // false on any refusal (bad path, a server type without 4, the
   // server's refusal, a missing dictionary), with the reason on standard
   // error and never the password.
   bool connect(const std::string& dictionaryPath, int serverType, const std::string& user,
