@@ -10,7 +10,7 @@ import math
 import os
 import struct
 
-FACE = (192, 192, 192)
+FACE = (240, 240, 240)  # the bar's button face
 BLACK = (0, 0, 0)
 WHITE = (255, 255, 255)
 GREEN = (0, 160, 0)
@@ -52,7 +52,7 @@ class Canvas:
     def ellipse(self, cx, cy, rx, ry, c):
         for y in range(int(cy - ry) - 1, int(cy + ry) + 2):
             for x in range(int(cx - rx) - 1, int(cx + rx) + 2):
-                if ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1.0:
+                if ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 0.96:
                     self.put(x, y, c)
 
     def line(self, x0, y0, x1, y1, c, width=1):
@@ -97,7 +97,7 @@ class Canvas:
 
 def person(cv, x, y, shirt):
     """A person figure whose head's top is at (x, y)."""
-    cv.ellipse(x, y + 3, 3, 3, SKIN)
+    cv.ellipse(x, y + 3, 3.4, 3.4, SKIN)
     cv.polygon([(x - 4, y + 7), (x + 4, y + 7), (x + 5, y + 18), (x - 5, y + 18)], shirt)
     cv.line(x - 2, y + 18, x - 3, y + 26, DARK, 3)
     cv.line(x + 2, y + 18, x + 3, y + 26, DARK, 3)
