@@ -134,7 +134,7 @@ bool isIdentChar(char ch) {
 }
 
 std::string randomHex(size_t bytes) {
-  static std::random_device device;
+  static thread_local std::random_device device;
   static const char digits[] = "0123456789abcdef";
   std::string out;
   for (size_t i = 0; i < bytes; ++i) {
