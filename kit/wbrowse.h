@@ -110,6 +110,9 @@ class TWBrowse : public QWidget {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
+  static constexpr int kThumbRange = 1000;  // the vertical scroll bar's range
+  static constexpr int kCellMargin = 2;     // text inset from a cell's sides
+
   struct Row {
     long recno;
     std::vector<rt::Value> cells;
