@@ -206,7 +206,6 @@ void TWBrowse::PageDown() {
 }
 
 void TWBrowse::GoTop() {
-  if (hitTop_) return;
   source_->goTop();
   rowPos_ = 1;
   hitTop_ = true;
@@ -216,7 +215,6 @@ void TWBrowse::GoTop() {
 }
 
 void TWBrowse::GoBottom() {
-  if (hitBottom_) return;
   source_->goBottom();
   rowPos_ = std::max(1, rowCount());
   hitBottom_ = true;

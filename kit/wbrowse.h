@@ -69,6 +69,9 @@ class TWBrowse : public QWidget {
   void GoDown();
   void PageUp();
   void PageDown();
+  // To the first (last) record on the first (last) row. Called by the
+  // program these always move; their keys do nothing while that edge stands
+  // flagged.
   void GoTop();
   void GoBottom();
 
@@ -127,6 +130,13 @@ class TWBrowse : public QWidget {
   void updateHorizontalRange();
   void changed();
   void moved();
+  // Home/End and their like: the edge rule, then GoTop/GoBottom.
+  void toTop() {
+    if (!hitTop_) GoTop();
+  }
+  void toBottom() {
+    if (!hitBottom_) GoBottom();
+  }
   void endOwner();
   void onVerticalAction(int action);
   void onVerticalReleased();

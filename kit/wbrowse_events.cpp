@@ -82,10 +82,10 @@ void TWBrowse::onVerticalAction(int action) {
       PageUp();
       break;
     case QAbstractSlider::SliderToMinimum:
-      GoTop();
+      toTop();
       break;
     case QAbstractSlider::SliderToMaximum:
-      GoBottom();
+      toBottom();
       break;
     case QAbstractSlider::SliderMove: {
       // The thumb moves the list only when it is let go.
@@ -192,16 +192,16 @@ void TWBrowse::keyPressEvent(QKeyEvent* event) {
       GoDown();
       break;
     case Qt::Key_PageUp:
-      ctrl ? GoTop() : PageUp();
+      ctrl ? toTop() : PageUp();
       break;
     case Qt::Key_PageDown:
-      ctrl ? GoBottom() : PageDown();
+      ctrl ? toBottom() : PageDown();
       break;
     case Qt::Key_Home:
-      GoTop();
+      toTop();
       break;
     case Qt::Key_End:
-      GoBottom();
+      toBottom();
       break;
     case Qt::Key_Left:
       hbar_->triggerAction(QAbstractSlider::SliderSingleStepSub);

@@ -108,6 +108,15 @@ TEST(TWBrowse, RowChangeCallbackRunsAfterEachMoveAndOnceAtAnEdge) {
     EXPECT_EQ(b.changes, c.changes) << c.name;
   }
 
+  // The program moving a list to its first row after the list changed under
+  // it (another scope, say) is not a key against a flagged edge.
+  Browse top(10);
+  top.key(Qt::Key_Home);
+  top.src->records.insert(top.src->records.begin(), fake::Record{99, "R99"});
+  top.browse->GoTop();
+  EXPECT_EQ(top.recno(), 99);
+  EXPECT_EQ(top.screen().front(), 99);
+
   Browse b(100);
   b.browse->repaint();
   b.browse->Refresh();
