@@ -13,8 +13,9 @@ QApplication& app() {
   static int argc = 1;
   static char name[] = "font_test";
   static char* argv[] = {name, nullptr};
-  static QApplication a(argc, argv);
-  return a;
+  // Never destroyed: it must outlive every widget, static ones included.
+  static QApplication* a = new QApplication(argc, argv);
+  return *a;
 }
 }  // namespace
 

@@ -19,8 +19,9 @@ inline QApplication& app() {
   static int argc = 1;
   static char name[] = "kit_test";
   static char* argv[] = {name, nullptr};
-  static QApplication a(argc, argv);
-  return a;
+  // Never destroyed: it must outlive every widget, static ones included.
+  static QApplication* a = new QApplication(argc, argv);
+  return *a;
 }
 
 struct Record {
