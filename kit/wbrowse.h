@@ -18,6 +18,11 @@
 // further record at an edge leaves the current row in place, runs the
 // callback once (Page Up at the first record excepted) and flags that edge;
 // while the edge stays flagged, further commands against it do nothing.
+//
+// A click on a header cell runs that column's action (right of the last cell:
+// the last column's). Pressing within one pixel of a column's border line, in
+// the header or any row, and dragging changes that column's width. Escape
+// ends the child window that holds the browse, through its close check.
 
 #include <QWidget>
 #include <functional>
