@@ -166,6 +166,7 @@ class TWBrowse : public QWidget {
   int rowPos_ = 1;
   int drawnRows_ = 0;  // data rows the last paint showed
   int xOffset_ = 0;
+  int thumb_ = 0;  // the vertical thumb's place for the current record
   bool hitTop_ = false;
   bool hitBottom_ = false;
   int dragColumn_ = -1;

@@ -54,9 +54,9 @@ void TWBrowse::updateVerticalThumb() {
                      : hitTop_      ? 0.0
                      : hitBottom_   ? 1.0
                                     : source_->positionEstimate();
-  const int v = int(std::lround(std::clamp(est, 0.0, 1.0) * kThumbRange));
-  vbar_->setSliderPosition(v);
-  vbar_->setValue(v);
+  thumb_ = int(std::lround(std::clamp(est, 0.0, 1.0) * kThumbRange));
+  vbar_->setSliderPosition(thumb_);
+  vbar_->setValue(thumb_);
 }
 
 void TWBrowse::updateHorizontalRange() {
@@ -100,8 +100,9 @@ void TWBrowse::onVerticalAction(int action) {
     default:
       return;
   }
-  // The action's own step is replaced by the thumb of the new position.
-  updateVerticalThumb();
+  // The action's own step gives way to the thumb of the record now current
+  // (unchanged when the command did nothing).
+  vbar_->setSliderPosition(thumb_);
 }
 
 void TWBrowse::layoutBars() {
