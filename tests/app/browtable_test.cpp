@@ -121,6 +121,40 @@ TEST_F(CatalogTest, HeaderClicksSelectTheirOrderAndKeepTheRecord) {
   EXPECT_EQ(catalogRecno(), record);
 }
 
+TEST_F(CatalogTest, RecordButtonsAndTheDoubleClickReSynchroniseOrRepaintTheBrowse) {
+  struct Case {
+    const char* name;
+    int button;  // -1: a double click on the current row
+    bool resynchronises;
+  };
+  const std::vector<Case> cases = {{"NUEVO", 1, true},
+                                   {"MODIFY", 2, true},
+                                   {"double click", -1, true},
+                                   {"DELETE", 3, false},
+                                   {"IMPRESORA", 4, false}};
+  BrowTable();
+  kit::TWBrowse* b = browse();
+  const std::vector<long> order = byAccount();
+  for (const Case& c : cases) {
+    // The third record on the first row of a scrolled list.
+    key(Qt::Key_Home);
+    key(Qt::Key_Down, {}, b->rowCount() + 1);
+    key(Qt::Key_Up, {}, b->rowCount() - 1);
+    ASSERT_EQ(catalogRecno(), order[2]) << c.name;
+    ASSERT_EQ(b->rowPos(), 1) << c.name;
+    if (c.button >= 0) {
+      kit::TBtnBmp* button = oWndBrw->bar()->buttons()[c.button];
+      QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    } else {
+      b->repaint();  // what the user sees, and double-clicks
+      QTest::mouseDClick(b, Qt::LeftButton, {}, QPoint(20, b->rowHeight() * 3 / 2));
+    }
+    EXPECT_EQ(catalogRecno(), order[2]) << c.name;
+    EXPECT_EQ(b->rowPos(), c.resynchronises ? 3 : 1) << c.name;
+    EXPECT_EQ(b->screenRecords().front(), order[c.resynchronises ? 0 : 2]) << c.name;
+  }
+}
+
 TEST_F(CatalogTest, EscapeSalirAndTheCloseBoxEachRunTheCloseCheckOnce) {
   struct Road {
     const char* name;
