@@ -15,6 +15,9 @@ TMdiChild::TMdiChild(TMdiFrame* frame, const std::string& caption) : host_(new B
   setWidget(host_);
   setWindowTitle(fromAnsi(caption));
   frame->mdiArea()->addSubWindow(this);
+  // The area gives a new child its minimum size; only a size the program
+  // sets itself counts as asked for.
+  setAttribute(Qt::WA_Resized, false);
 }
 
 std::string TMdiChild::caption() const {
@@ -42,7 +45,13 @@ TBar* TMdiChild::bar() const {
 }
 
 void TMdiChild::Activate() {
-  if (!isVisible()) show();
+  if (!isVisible()) {
+    // A window nobody sized opens at the area's default size for a new
+    // child: three quarters of the area each way.
+    QMdiArea* area = mdiArea();
+    if (area && !testAttribute(Qt::WA_Resized)) resize(area->size() * 3 / 4);
+    show();
+  }
   if (QMdiArea* area = mdiArea()) area->setActiveSubWindow(this);
   if (QWidget* c = client()) c->setFocus();
 }

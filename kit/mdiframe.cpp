@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QSessionManager>
 #include <QTimer>
 
@@ -95,6 +96,13 @@ void TMdiFrame::fillWindowList(QMenu* pulldown) {
 }
 
 void TMdiFrame::Activate() {
+  // The window system's default size, as a desktop gives a new main window
+  // that asks for none: most of the screen's free area.
+  if (!testAttribute(Qt::WA_Resized)) {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+      resize(screen->availableSize() * 3 / 4);
+    }
+  }
   showNormal();
   raise();
   activateWindow();

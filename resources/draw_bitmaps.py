@@ -9,7 +9,7 @@ for the menu. Shapes are given in a unit square and sampled 4 x 4 per pixel.
 import os
 import struct
 
-BACKGROUND = (192, 192, 192)
+BACKGROUND = (240, 240, 240)
 OUTLINE = (40, 40, 40)
 SKIN = (236, 196, 152)
 HAIR = (90, 60, 30)
