@@ -85,8 +85,9 @@ void TMdiFrame::fillWindowList(QMenu* pulldown) {
     QString text = child->windowTitle();
     text.replace(QLatin1Char('&'), QLatin1String("&&"));
     QAction* entry = pulldown->addAction(text);
-    entry->setCheckable(true);
-    entry->setChecked(area_->activeSubWindow() == child);
+    const bool active = area_->activeSubWindow() == child;
+    entry->setCheckable(active);  // only the active child carries a mark
+    entry->setChecked(active);
     QPointer<TMdiChild> target(child);
     connect(entry, &QAction::triggered, this, [target] {
       if (target) target->Activate();
