@@ -5,7 +5,9 @@
 #include "kit/msgbar.h"
 
 #include <QDate>
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -108,6 +110,30 @@ TEST(MsgBar, DoubleClickShowsTheDiagnosticCaptionAndAgainTheCaption) {
   EXPECT_TRUE(f.frame->windowTitle().startsWith("Lienzo")) << f.frame->windowTitle().toStdString();
   QTest::mouseDClick(f.bar, Qt::LeftButton, {}, QPoint(20, f.bar->height() / 2));
   EXPECT_EQ(f.frame->windowTitle(), "Message bar under test");
+}
+
+TEST(MsgBar, ClickOnDateOrTimeOpensTheDesktopsDateAndTimeSettings) {
+  BarFrame f;
+  // A stand-in settings program on the PATH that leaves a mark when started.
+  QTemporaryDir bin;
+  const QString mark = bin.filePath("started");
+  QFile program(bin.filePath("gnome-control-center"));
+  ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+  program.write(QString("#!/bin/sh\necho \"$@\" >> '%1'\n").arg(mark).toUtf8());
+  program.close();
+  program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", bin.path().toUtf8());
+
+  QTest::mouseClick(f.bar, Qt::LeftButton, {}, f.bar->itemRect(Item::Date).center());
+  QTRY_VERIFY(QFile::exists(mark));
+  QTest::mouseClick(f.bar, Qt::LeftButton, {}, f.bar->itemRect(Item::Time).center());
+  const auto starts = [&mark] {
+    QFile log(mark);
+    return log.open(QIODevice::ReadOnly) ? log.readAll().count('\n') : 0;
+  };
+  QTRY_COMPARE(starts(), 2);
+  qputenv("PATH", path);
 }
 
 }  // namespace
