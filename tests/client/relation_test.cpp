@@ -73,7 +73,9 @@ TEST_F(RelationTest, TheParentsReadsBringTheChildsRecordInTheSameRoundTrip) {
     EXPECT_EQ(description(*cat_), want) << "line " << lines_->recno();
     EXPECT_EQ(cat_->eof(), *want == 0) << "line " << lines_->recno();
     EXPECT_EQ(cat_->found(), *want != 0) << "line " << lines_->recno();
-    if (*want == 0) EXPECT_EQ(str(*cat_, "DESCRIPCIO"), std::string(30, ' '));
+    if (*want == 0) {
+      EXPECT_EQ(str(*cat_, "DESCRIPCIO"), std::string(30, ' '));
+    }
     lines_->skip(1);
   }
   EXPECT_EQ(conn_->roundTrips(), rt) << "the child was read without a round trip of its own";

@@ -94,8 +94,9 @@ TEST_F(LauncherTest, AcceptsEachAnswerOnlyWhenTheErrorAllowsIt) {
       if (allowed.*answer.needs) {
         const rt::Answer got = rt::raise(e);
         EXPECT_EQ(got.how, answer.how) << "mask " << mask;
-        if (answer.how == rt::Recovery::Substitute)
+        if (answer.how == rt::Recovery::Substitute) {
           EXPECT_EQ(got.value.typeLetter(), answer.value.typeLetter());
+        }
       } else {
         EXPECT_EXIT(rt::raise(e), ::testing::ExitedWithCode(1),
                     "^Unrecoverable error 9001: Error recovery failure\n$")
