@@ -1,8 +1,10 @@
 #include "kit/keyboard.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTimer>
+
+#include "kit/xkblocks.h"
 
 namespace kit {
 
@@ -46,6 +48,26 @@ KeyboardState::KeyboardState() {
 KeyboardState& KeyboardState::instance() {
   static KeyboardState state;
   return state;
+}
+
+bool KeyboardState::numLock() const {
+  if (xkb::available()) return xkb::lockOn(xkb::Lock::Num);
+  return num_;
+}
+
+bool KeyboardState::capsLock() const {
+  if (xkb::available()) return xkb::lockOn(xkb::Lock::Caps);
+  return caps_;
+}
+
+void KeyboardState::setNumLock(bool on) {
+  if (xkb::available()) return xkb::setLock(xkb::Lock::Num, on);
+  num_ = on;
+}
+
+void KeyboardState::setCapsLock(bool on) {
+  if (xkb::available()) return xkb::setLock(xkb::Lock::Caps, on);
+  caps_ = on;
 }
 
 }  // namespace kit

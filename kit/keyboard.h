@@ -1,8 +1,9 @@
 #pragma once
-// The Num Lock and Caps Lock toggles as the program knows them. The platform
-// tells Qt nothing about lock states, so the kit follows the lock keys that
-// the application sees (every key event passes an application-wide filter)
-// and the message bar's clicks, starting from "off".
+// The Num Lock and Caps Lock toggles. Where the window system tells (X11,
+// through its keyboard extension) they are read from it and switched in it;
+// elsewhere the kit follows the lock keys that the application sees (every
+// key event passes an application-wide filter) and the message bar's clicks,
+// starting from "off".
 
 namespace kit {
 
@@ -11,10 +12,10 @@ class KeyboardState {
   // The one state of the application; installs its key filter on first use.
   static KeyboardState& instance();
 
-  bool numLock() const { return num_; }
-  bool capsLock() const { return caps_; }
-  void setNumLock(bool on) { num_ = on; }
-  void setCapsLock(bool on) { caps_ = on; }
+  bool numLock() const;
+  bool capsLock() const;
+  void setNumLock(bool on);
+  void setCapsLock(bool on);
 
  private:
   KeyboardState();
