@@ -229,6 +229,21 @@ int Cursor::reseek() {
   return lastCode_ = OK;
 }
 
+namespace {
+
+// Removes the records this cursor deleted and hides from a window being
+// extended, all but the current one.
+template <class Rec>
+void dropHidden(std::vector<Rec>& window, size_t& current) {
+  for (size_t i = window.size(); i-- > 0;) {
+    if (!window[i].hidden || i == current) continue;
+    window.erase(window.begin() + std::ptrdiff_t(i));
+    if (i < current) --current;
+  }
+}
+
+}  // namespace
+
 int Cursor::skip(int64_t n) {
   if (!ready() || flushPending() == CONNECTION_LOST) return lastCode_;
   if (state_ == State::NeedsReseek && reseek() != OK) return lastCode_;
@@ -271,7 +286,9 @@ int Cursor::skip(int64_t n) {
         w.erase(w.begin(), w.begin() + drop);
         start = false;
       }
-      setPosition(std::move(w), at - size_t(drop), start, end);
+      size_t current = at - size_t(drop);
+      dropHidden(w, current);
+      setPosition(std::move(w), current, start, end);
     } else {
       setPosition(std::move(rows), 0, false, end);
     }
@@ -306,6 +323,7 @@ int Cursor::skip(int64_t n) {
       rows.resize(size_t(keep));
       end = false;
     }
+    dropHidden(rows, at);
     setPosition(std::move(rows), at, start, end);
   } else {
     size_t at = rows.size() - 1;

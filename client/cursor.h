@@ -160,6 +160,9 @@ class Cursor {
     int64_t recno = 0;
     std::string key;  // the order's key ("" in natural order)
     Row cells;        // one per field
+    // Marked deleted by this cursor while deleted records are hidden: it stays
+    // current until the cursor moves, and navigation never comes back to it.
+    bool hidden = false;
     // With a relation held by the server: the child's record that belongs to
     // this row (null: none), for the child's state version given.
     bool hasChild = false;

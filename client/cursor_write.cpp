@@ -300,6 +300,7 @@ bool Cursor::deleteRecord() {
     return false;
   }
   replaceCurrent(r.rows[0]);
+  if (hideDeleted_) window_[cur_].hidden = true;
   return true;
 }
 

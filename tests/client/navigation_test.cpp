@@ -225,6 +225,25 @@ TEST_F(NavigationTest, HiddenDeletedRecordsAreSkippedInEveryDirection) {
   testdb::exec("UPDATE t_client_nav.\"CATCUE\" SET _deleted = false");
 }
 
+TEST_F(NavigationTest, ARecordThisCursorDeletedIsLeftBehindByTheReadAhead) {
+  const auto all = recnos(reference());
+  for (int64_t direction : {1, -1}) {
+    auto c = cursor(50, true);
+    c->goTop();
+    c->skip(10);
+    ASSERT_EQ(c->recno(), all[10]);
+    ASSERT_TRUE(c->deleteRecord());
+    EXPECT_EQ(c->recno(), all[10]) << "the deleted record stays current until the cursor moves";
+    c->skip(direction);
+    EXPECT_EQ(c->recno(), all[10 + direction]);
+    c->skip(-direction);
+    EXPECT_EQ(c->recno(), all[10 - direction]) << "navigation came back to the deleted record";
+    c->skip(direction);
+    EXPECT_EQ(c->recno(), all[10 + direction]);
+    testdb::exec("UPDATE t_client_nav.\"CATCUE\" SET _deleted = false");
+  }
+}
+
 TEST_F(NavigationTest, AtEndOfTableFieldsReadAsBlanksOfTheirWidth) {
   auto c = cursor(1);
   c->seek("XXXX");
