@@ -133,17 +133,19 @@ bool TMdiFrame::End() {
     QCoreApplication::processEvents();
   }
   ending_ = false;
+  closeAllowed_ = true;
   QTimer::singleShot(0, this, [this] {
-    closeAllowed_ = true;
-    close();
+    if (!closed_) close();
   });
   return true;
 }
 
 void TMdiFrame::closeEvent(QCloseEvent* event) {
-  if (!closeAllowed_) {
+  // A close request of the window system (close box, system menu, Alt+F4,
+  // the session ending) ends the children first; once End has consented the
+  // frame closes with this very request.
+  if (!closeAllowed_ && !End()) {
     event->ignore();
-    End();
     return;
   }
   closed_ = true;
