@@ -96,6 +96,7 @@ void Cursor::setEof() {
 }
 
 void Cursor::dropWindow() {
+  boundsKnown_ = false;
   if (state_ == State::Positioned) {
     saved_ = window_[cur_];
     state_ = State::NeedsReseek;
@@ -175,6 +176,7 @@ void Cursor::setHideDeleted(bool hide) {
 // --- navigation ------------------------------------------------------------------
 
 int Cursor::goTop() {
+  boundsKnown_ = false;
   if (!ready() || flushPending() == CONNECTION_LOST) return lastCode_;
   std::vector<Rec> rows;
   if (!fetch("", true, false, cacheSize_, 0, {}, rows)) return lastCode_;
@@ -189,6 +191,7 @@ int Cursor::goTop() {
 }
 
 int Cursor::goBottom() {
+  boundsKnown_ = false;
   if (!ready() || flushPending() == CONNECTION_LOST) return lastCode_;
   std::vector<Rec> rows;
   if (!fetch("", true, true, cacheSize_, 0, {}, rows)) return lastCode_;

@@ -212,6 +212,12 @@ class Cursor {
   std::shared_ptr<const TableInfo> info_;
   int lastCode_ = OK;
   int cacheSize_ = 1;
+  // The order's first and last keys as numbers, kept for position estimates
+  // until the order, scope or filter changes, this cursor writes, or it goes
+  // to the top or bottom again (other clients' changes only make the estimate
+  // approximate).
+  bool boundsKnown_ = false;
+  double boundLow_ = 0, boundHigh_ = 0;
   std::string orderName_;
   std::string keyExpression_;
   std::optional<KeySql> key_;

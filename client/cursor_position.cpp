@@ -47,6 +47,11 @@ int64_t Cursor::estimatedRecords() {
 }
 
 bool Cursor::orderBounds(double& low, double& high) {
+  if (boundsKnown_) {
+    low = boundLow_;
+    high = boundHigh_;
+    return true;
+  }
   std::vector<Param> params;
   std::string filter = filterSql("t", params);
   std::string value = key_ ? keySql("t") : "t._recno::text";
@@ -66,6 +71,9 @@ bool Cursor::orderBounds(double& low, double& high) {
     low = std::stod(*r.rows[0][0]);
     high = std::stod(*r.rows[0][1]);
   }
+  boundsKnown_ = true;
+  boundLow_ = low;
+  boundHigh_ = high;
   return true;
 }
 

@@ -164,6 +164,7 @@ int Cursor::commit() {
 }
 
 void Cursor::replaceCurrent(Row& row) {
+  boundsKnown_ = false;
   Rec rec;
   rec.recno = std::stoll(*row[0]);
   rec.key = row[1].value_or("");

@@ -307,6 +307,10 @@ TEST_F(NavigationTest, PositionEstimatesFollowTheOrderWithoutCounting) {
     EXPECT_GE(c->positionEstimate(), p - 0.01) << p;
     previous = key;
   }
+  const uint64_t trips = conn_->roundTrips();
+  c->skip(1);
+  c->positionEstimate();
+  EXPECT_EQ(conn_->roundTrips(), trips) << "the order's bounds are kept between estimates";
   EXPECT_GT(c->estimatedRecords(), 0);
 }
 
