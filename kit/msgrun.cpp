@@ -8,9 +8,11 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <algorithm>
+#include <memory>
 
 #include "kit/autopilot.h"
 #include "kit/cp1252.h"
+#include "kit/kiterror.h"
 
 namespace kit {
 
@@ -77,7 +79,18 @@ void TMsgRun::reject() {
 }
 
 void MSGRUN(const std::string& text, const std::string& title, std::function<void()> action) {
-  TMsgRun box(text, title, std::move(action));
+  auto run = std::make_shared<std::function<void()>>(std::move(action));
+  TMsgRun box(text, title, [run] {
+    if (*run) (*run)();
+  });
+  // Without its box the action still runs: the work goes on unannounced.
+  if (!createOrRaise("MSGRUN", [&box] {
+        box.winId();
+        return box.windowHandle() != nullptr;
+      })) {
+    if (*run) (*run)();
+    return;
+  }
   autopilot::waitBoxShown(&box);
   box.exec();
 }
