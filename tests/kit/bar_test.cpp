@@ -63,11 +63,12 @@ TEST(Bar, TooltipShowsBothLinesExactly) {
   BarFrame f;
   kit::TBtnBmp* pv = f.buttons[1];
   EXPECT_EQ(pv->tooltip(), "Maestro /Detalle con Scopes\r\nMaster / Detail with Scopes");
+  // The pointer comes to rest on the button; the tooltip follows after the
+  // platform's hover delay.
+  QTest::mouseMove(pv, QPoint(2, 2));
   QTest::mouseMove(pv, pv->rect().center());
-  QHelpEvent help(QEvent::ToolTip, pv->rect().center(), pv->mapToGlobal(pv->rect().center()));
-  QApplication::sendEvent(pv, &help);
-  QTRY_COMPARE(QToolTip::text(),
-               QString("Maestro /Detalle con Scopes\nMaster / Detail with Scopes"));
+  QTRY_COMPARE_WITH_TIMEOUT(
+      QToolTip::text(), QString("Maestro /Detalle con Scopes\nMaster / Detail with Scopes"), 3000);
   QToolTip::hideText();
 }
 
