@@ -73,6 +73,7 @@ void TMdiChild::closeEvent(QCloseEvent* event) {
     return;
   }
   QMdiSubWindow::closeEvent(event);
+  if (event->isAccepted()) closed_ = true;
 }
 
 }  // namespace kit

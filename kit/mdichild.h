@@ -40,6 +40,8 @@ class TMdiChild : public QMdiSubWindow {
   void Activate();
   // Closes the window through its close check; false when the check refused.
   bool End();
+  // True once the window has closed (its deletion may still be pending).
+  bool closed() const { return closed_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -48,6 +50,7 @@ class TMdiChild : public QMdiSubWindow {
   BarHost* host_;
   std::function<bool()> closeCheck_;
   bool closing_ = false;
+  bool closed_ = false;
 };
 
 }  // namespace kit

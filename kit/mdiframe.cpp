@@ -67,7 +67,8 @@ void TMdiFrame::setMsgBar(TMsgBar* msgBar) {
 std::vector<TMdiChild*> TMdiFrame::childWindows() const {
   std::vector<TMdiChild*> list;
   for (QMdiSubWindow* w : area_->subWindowList(QMdiArea::CreationOrder)) {
-    if (auto* child = dynamic_cast<TMdiChild*>(w)) list.push_back(child);
+    auto* child = dynamic_cast<TMdiChild*>(w);
+    if (child && !child->closed()) list.push_back(child);
   }
   return list;
 }

@@ -38,7 +38,8 @@ class TMdiFrame : public QMainWindow {
   TMsgBar* msgBar() const { return msgBar_; }
   TMenu* menu() const { return menu_; }
 
-  // The open child windows, first opened first.
+  // The open child windows, first opened first (closed ones not yet
+  // destroyed left out).
   std::vector<TMdiChild*> childWindows() const;
 
   // Shows the frame in its normal state and runs the message loop until the
