@@ -1,7 +1,9 @@
 #include "kit/mdichild.h"
 
 #include <QCloseEvent>
+#include <QIcon>
 #include <QMdiArea>
+#include <QPixmap>
 
 #include "kit/bar.h"
 #include "kit/barhost.h"
@@ -14,6 +16,11 @@ TMdiChild::TMdiChild(TMdiFrame* frame, const std::string& caption) : host_(new B
   setAttribute(Qt::WA_DeleteOnClose);
   setWidget(host_);
   setWindowTitle(fromAnsi(caption));
+  // No icon of its own: a blank one, so the toolkit's logo stays out of the
+  // caption bar (the system menu still opens there).
+  QPixmap blank(16, 16);
+  blank.fill(Qt::transparent);
+  setWindowIcon(QIcon(blank));
   frame->mdiArea()->addSubWindow(this);
   // The area gives a new child its minimum size; only a size the program
   // sets itself counts as asked for.
