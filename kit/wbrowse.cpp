@@ -261,7 +261,9 @@ void TWBrowse::Refresh() {
   hitTop_ = hitBottom_ = false;
   if (!source_->eof()) {
     // Reading the current record afresh tells whether it is still in the
-    // list; the record after it is noted first, for when it is not.
+    // list; the record after it is noted first, for when it is not. Moving
+    // alone would not tell: a step back from a hidden first record stays on
+    // it, and a record another client deleted may still be in the window.
     const long current = source_->recno();
     const long next = source_->skip(1) == 1 ? source_->recno() : 0;
     source_->goTo(current);

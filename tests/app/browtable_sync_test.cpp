@@ -84,3 +84,31 @@ TEST_F(CatalogTest, ReSynchronisingAfterAnotherClientDeletedTheCurrentRecord) {
   EXPECT_EQ(b->rowPos(), 1);
   EXPECT_EQ(b->screenRecords(), std::vector<long>{order.back()});
 }
+
+TEST_F(CatalogTest, RepaintAfterDeletingTheFirstAndTheOnlyRecord) {
+  BrowTable();
+  kit::TWBrowse* b = browse();
+  key(Qt::Key_Home);
+  const std::vector<long> before = byAccount();
+  deleteCurrent();
+  b->Refresh();
+  EXPECT_EQ(catalogRecno(), before.at(1)) << "the record that followed, on the first row";
+  EXPECT_EQ(b->rowPos(), 1);
+  std::vector<long> screen = b->screenRecords();
+  ASSERT_FALSE(screen.empty());
+  EXPECT_EQ(screen.front(), before.at(1));
+  EXPECT_EQ(std::count(screen.begin(), screen.end(), before.front()), 0);
+
+  // Only the current record left in the list: deleting it empties the list.
+  testdb::query("UPDATE \"" + browtest::Environment::schema() +
+                    "\".\"CATCUE\" SET _deleted = true WHERE _recno <> $1",
+                {std::to_string(before.at(1))});
+  b->UpStable();
+  ASSERT_EQ(b->screenRecords(), std::vector<long>{before.at(1)});
+  deleteCurrent();
+  b->Refresh();
+  EXPECT_TRUE(b->screenRecords().empty()) << "the only record: the list is empty";
+  EXPECT_TRUE(rdd::WITH(cCatCue, [] { return rdd::Eof(); }));
+  testdb::exec("UPDATE \"" + browtest::Environment::schema() +
+               "\".\"CATCUE\" SET _deleted = false");
+}
