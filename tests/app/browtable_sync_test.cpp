@@ -1,6 +1,6 @@
 // The catalog browse brought up to date with the server's table: repainting
-// after deletions made through the table-cursor layer, re-synchronising after
-// another client deleted the current record.
+// after deletions made through the table-cursor layer, re-synchronising with
+// the current record found, further down, or deleted by another client.
 
 #include "browtable_fixture.h"
 
@@ -63,7 +63,7 @@ TEST_F(CatalogTest, RepaintAfterDeletingTheCurrentRecordInTheMiddleAndAtTheEnd) 
   EXPECT_EQ(catalogRecno(), now[now.size() - 2]) << "moving never reaches a deleted record";
 }
 
-TEST_F(CatalogTest, ReSynchronisingAfterAnotherClientDeletedTheCurrentRecord) {
+TEST_F(CatalogTest, ReSynchronisingInEachOfItsThreeOutcomes) {
   BrowTable();
   kit::TWBrowse* b = browse();
   key(Qt::Key_Home);
@@ -74,6 +74,18 @@ TEST_F(CatalogTest, ReSynchronisingAfterAnotherClientDeletedTheCurrentRecord) {
   b->UpStable();
   EXPECT_EQ(catalogRecno(), record) << "found among the first screenful";
   EXPECT_EQ(b->rowPos(), 3);
+
+  key(Qt::Key_Down, {}, 2 * b->rowCount());
+  key(Qt::Key_Up, {}, b->rowCount() - 5);  // beyond the first screenful, on row 5
+  const long further = catalogRecno();
+  const std::vector<long> shown = b->screenRecords();
+  ASSERT_EQ(b->rowPos(), 5);
+  b->UpStable();
+  EXPECT_EQ(catalogRecno(), further) << "further down: it keeps its screen row";
+  EXPECT_EQ(b->rowPos(), 5);
+  EXPECT_EQ(b->screenRecords(), shown);
+  key(Qt::Key_Home);
+  key(Qt::Key_Down, {}, 2);
 
   testdb::query("UPDATE \"" + browtest::Environment::schema() +
                     "\".\"CATCUE\" SET _deleted = true WHERE _recno = $1",
