@@ -144,7 +144,6 @@ class TWBrowse : public QWidget {
   }
   void endOwner();
   void onVerticalAction(int action);
-  void onVerticalReleased();
   // The column whose border line lies within one pixel of x, or -1.
   int borderAt(int x) const;
   // The column under x in the header (right of the last one: the last).
