@@ -89,6 +89,9 @@ class Connection {
   bool lost_ = false;
   uint64_t roundTrips_ = 0;
   uint64_t generation_ = 0;
+  // Bumped by every write, append and deletion through this connection: a
+  // cursor's read-ahead window older than that is read again.
+  uint64_t writes_ = 0;
   std::set<Cursor*> cursors_;
   std::vector<std::shared_ptr<const TableInfo>> tables_;
 };

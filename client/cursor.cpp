@@ -61,6 +61,8 @@ bool Cursor::ready() {
     writeLock_.reset();
     dropWindow();
   }
+  // This client wrote through another cursor since the window was read.
+  if (state_ == State::Positioned && windowWrites_ != conn_->writes_) dropWindow();
   lastCode_ = OK;
   applyRelation();
   return lastCode_ == OK;
@@ -83,6 +85,7 @@ void Cursor::setPosition(std::vector<Rec> rows, size_t current, bool atStart, bo
   windowAtStart_ = atStart;
   windowAtEnd_ = atEnd;
   state_ = State::Positioned;
+  windowWrites_ = conn_->writes_;
   bof_ = false;
   positionMoved();
 }
@@ -228,6 +231,7 @@ int Cursor::reseek() {
     cur_ = 0;
     windowAtStart_ = windowAtEnd_ = false;
     state_ = State::Positioned;
+    windowWrites_ = conn_->writes_;
   }
   return lastCode_ = OK;
 }

@@ -24,7 +24,10 @@
 //                the first record with bof().
 //   setOrder/setScope/setHideDeleted   keep the record, drop the window
 //                (NeedsReseek).
-//   writes, append, delete by this cursor drop the window, keeping the record.
+//   writes, append, delete by this cursor drop the window, keeping the record;
+//                those by another cursor of the same connection drop every
+//                other window (and the child records a parent's rows brought)
+//                on that cursor's next operation.
 // A window may be stale by what other clients changed since it was read.
 //
 // Relations: a parent cursor that has accepted a relation brings the child's
@@ -167,6 +170,7 @@ class Cursor {
     // this row (null: none), for the child's state version given.
     bool hasChild = false;
     uint64_t childVersion = 0;
+    uint64_t childWrites = 0;  // the connection's writes when it was read
     std::string relKey;
     std::shared_ptr<Rec> child;
   };
@@ -232,6 +236,7 @@ class Cursor {
   bool bof_ = false, found_ = false;
   Rec saved_;  // the record of NeedsReseek
   uint64_t generation_ = 0;
+  uint64_t windowWrites_ = 0;  // the connection's writes when the window was read
 
   std::vector<std::pair<int, Cell>> pending_;
   std::set<int64_t> locks_;

@@ -41,9 +41,13 @@ void Cursor::applyRelation() {
     found_ = false;
     return;
   }
-  if (!p->hasChild || p->childVersion != stateVersion_) {
+  const bool written = p->childWrites != conn_->writes_;
+  if (!p->hasChild || p->childVersion != stateVersion_ || written) {
     // The parent's row came without the child (read before the relation, or
-    // the child's order or filter changed since): read it again with it.
+    // the child's order or filter changed since, or this client wrote since):
+    // read it again with it. After a write the rest of the parent's page
+    // is read again too, on the parent's next move.
+    if (written) parent_->dropWindow();
     if (parent_->refreshCurrent() != OK) {
       lastCode_ = parent_->lastCode_;
       appliedParentMove_ = parent_->moves_ - 1;

@@ -93,6 +93,7 @@ bool Cursor::fetch(const std::string& where, bool filtered, bool descending, int
     if (rel) {
       rec.hasChild = true;
       rec.childVersion = rel->child->stateVersion_;
+      rec.childWrites = conn_->writes_;
       rec.relKey = row[2 + n].value_or("");
       size_t base = 3 + n;
       if (row[base]) {

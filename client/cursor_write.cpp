@@ -164,6 +164,8 @@ int Cursor::commit() {
 }
 
 void Cursor::replaceCurrent(Row& row) {
+  // Every caller has just written: the other cursors' windows are out of date.
+  ++conn_->writes_;
   boundsKnown_ = false;
   Rec rec;
   rec.recno = std::stoll(*row[0]);

@@ -244,6 +244,33 @@ TEST_F(NavigationTest, ARecordThisCursorDeletedIsLeftBehindByTheReadAhead) {
   }
 }
 
+// Another cursor of the same client deletes and changes records inside this
+// cursor's read-ahead window: the window does not bring back what it held.
+TEST_F(NavigationTest, ThisClientsWritesThroughAnotherCursorReachTheReadAhead) {
+  const auto all = recnos(reference());
+  auto c = cursor(50, true);
+  auto other = cursor(1, true);
+  const auto was =
+      testdb::query("SELECT \"DESCRIPCIO\" FROM t_client_nav.\"CATCUE\" WHERE _recno = $1::bigint",
+                    {std::to_string(all[2])});
+  c->goTop();
+  ASSERT_EQ(other->goTo(all[3]), client::OK);
+  ASSERT_TRUE(other->deleteRecord());
+  ASSERT_EQ(other->goTo(all[2]), client::OK);
+  ASSERT_EQ(other->putField("DESCRIPCIO", rt::Value("CAMBIADA")), client::OK);
+  ASSERT_EQ(other->commit(), client::OK);
+  other->unlockAll();
+  c->skip(1);
+  c->skip(1);
+  EXPECT_EQ(c->recno(), all[2]);
+  EXPECT_EQ(str(*c, "DESCRIPCIO"), "CAMBIADA" + std::string(22, ' '));
+  c->skip(1);
+  EXPECT_EQ(c->recno(), all[4]) << "the read-ahead served a record deleted since";
+  testdb::exec("UPDATE t_client_nav.\"CATCUE\" SET _deleted = false");
+  testdb::query("UPDATE t_client_nav.\"CATCUE\" SET \"DESCRIPCIO\" = $1 WHERE _recno = $2::bigint",
+                {*was[0][0], std::to_string(all[2])});
+}
+
 TEST_F(NavigationTest, AtEndOfTableFieldsReadAsBlanksOfTheirWidth) {
   auto c = cursor(1);
   c->seek("XXXX");

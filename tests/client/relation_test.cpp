@@ -127,3 +127,39 @@ TEST_F(RelationTest, RefusedWhenTheServerCannotHoldIt) {
 }
 
 }  // namespace
+
+// Another cursor of the same client changes the catalog: the child's records
+// that came along with the parent's page are not shown any more.
+TEST_F(RelationTest, TheChildNeverShowsWhatThisClientChangedSince) {
+  ASSERT_TRUE(lines_->setRelation(*cat_, kRelation));
+  auto edit = clienttest::open(*conn_, "CATCUE", true);
+  ASSERT_EQ(edit->setOrder("NUMCUENTA"), client::OK);
+  lines_->goTop();
+  ASSERT_EQ(description(*cat_), "PRIMERA");
+  ASSERT_EQ(edit->seek(rt::Value("0003")), client::OK);
+  ASSERT_TRUE(edit->found());
+  const int64_t third = edit->recno();
+  ASSERT_TRUE(edit->deleteRecord());
+  ASSERT_EQ(edit->seek(rt::Value("0001")), client::OK);
+  const int64_t first = edit->recno();
+  ASSERT_EQ(edit->putField("DESCRIPCIO", rt::Value("PRIMERA NUEVA")), client::OK);
+  ASSERT_EQ(edit->commit(), client::OK);
+  edit->unlockAll();
+
+  const char* want[] = {"PRIMERA NUEVA", "", "", "", "RARA"};
+  lines_->skip(-1);  // still on the first line, served from the page
+  const uint64_t rt = conn_->roundTrips();
+  for (const char* w : want) {
+    ASSERT_FALSE(lines_->eof());
+    EXPECT_EQ(description(*cat_), w) << "line " << lines_->recno();
+    lines_->skip(1);
+  }
+  EXPECT_LE(conn_->roundTrips() - rt, 3u) << "the page is read again once, not per row";
+
+  testdb::query("UPDATE t_client_rel.\"CATCUE\" SET _deleted = false WHERE _recno = $1::bigint",
+                {std::to_string(third)});
+  testdb::query(
+      "UPDATE t_client_rel.\"CATCUE\" SET \"DESCRIPCIO\" = rpad('PRIMERA', 30) WHERE _recno = "
+      "$1::bigint",
+      {std::to_string(first)});
+}
