@@ -69,6 +69,28 @@ TEST(MsgBar, IndicatorsFollowTheirTogglesWithinOneRefresh) {
   kit::KeyboardState::instance().setNumLock(numBefore);
 }
 
+TEST(MsgBar, EveryLockKeyPressCountsEvenWithinOneTurnOfTheLoop) {
+  BarFrame f;
+  kit::KeyboardState& keys = kit::KeyboardState::instance();
+  const bool before = keys.capsLock();
+  // Presses handled back to back, as a batch of window-system events is,
+  // each passed on from the message bar to its parents.
+  QTest::keyClick(f.bar, Qt::Key_CapsLock);
+  QTest::keyClick(f.bar, Qt::Key_CapsLock);
+  EXPECT_EQ(keys.capsLock(), before) << "two presses, back where it was";
+  QTest::keyClick(f.bar, Qt::Key_CapsLock);
+  EXPECT_NE(keys.capsLock(), before);
+  // Held together: Caps Lock down, Num Lock down, both released.
+  const bool numBefore = keys.numLock();
+  QTest::keyPress(f.frame.get(), Qt::Key_CapsLock);
+  QTest::keyPress(f.frame.get(), Qt::Key_NumLock);
+  QTest::keyRelease(f.frame.get(), Qt::Key_NumLock);
+  QTest::keyRelease(f.frame.get(), Qt::Key_CapsLock);
+  EXPECT_EQ(keys.capsLock(), before);
+  EXPECT_NE(keys.numLock(), numBefore);
+  keys.setNumLock(numBefore);
+}
+
 TEST(MsgBar, IndicatorIsGreyedWhileItsToggleIsOff) {
   BarFrame f;
   rt::setInsertMode(false);
