@@ -123,9 +123,12 @@ void TMdiFrame::Activate() {
 bool TMdiFrame::End() {
   if (ending_) return false;
   ending_ = true;
-  std::vector<TMdiChild*> open = childWindows();
+  // Guarded: an earlier child's close check may close and destroy another.
+  std::vector<QPointer<TMdiChild>> open;
+  for (TMdiChild* child : childWindows()) open.emplace_back(child);
   for (auto it = open.rbegin(); it != open.rend(); ++it) {
-    QPointer<TMdiChild> child(*it);
+    const QPointer<TMdiChild>& child = *it;
+    if (!child || child->closed()) continue;
     if (!child->End()) {
       ending_ = false;
       return false;

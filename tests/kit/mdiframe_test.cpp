@@ -149,6 +149,21 @@ TEST(MdiFrame, RefusingCloseCheckStopsEndAndKeepsTheRest) {
   QTRY_VERIFY(f.frame->closed());
 }
 
+TEST(MdiFrame, ChildClosedByAnotherChildsCloseCheckIsNotEndedAgain) {
+  Frame f;
+  f.choose("First && one");
+  f.choose("Second");
+  kit::TMdiChild* second = f.open["Second"];
+  second->setCloseCheck([&f] {
+    f.checks.push_back("Second");
+    f.open.erase("Second");
+    return f.open["First"]->End();  // takes its companion with it
+  });
+  f.choose("Exit / Salir");
+  EXPECT_EQ(f.checks, (std::vector<std::string>{"Second", "First"}));
+  QTRY_VERIFY(f.frame->closed());
+}
+
 TEST(MdiFrame, CloseRequestFromTheWindowSystemTakesEndsPath) {
   Frame f;
   f.choose("First && one");
