@@ -11,17 +11,9 @@
 
 namespace kit {
 
-namespace {
-QString screenText(const std::string& ansi) {
-  QString text = fromAnsi(ansi);
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  return text;
-}
-}  // namespace
-
 TBtnBmp::TBtnBmp(const QPixmap& bitmap, const std::string& tooltip, Action action)
     : bitmap_(bitmap), tooltip_(tooltip), action_(std::move(action)) {
-  setToolTip(screenText(tooltip));
+  setToolTip(fromAnsiLines(tooltip));
   setMouseTracking(true);
 }
 

@@ -54,4 +54,10 @@ std::string toAnsi(const QString& text, bool* ok) {
   return out;
 }
 
+QString fromAnsiLines(const std::string& text) {
+  QString lines = fromAnsi(text);
+  lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  return lines;
+}
+
 }  // namespace kit

@@ -13,6 +13,10 @@ namespace kit {
 
 QString fromAnsi(const std::string& text);
 
+// A text of several lines separated by CR LF, as a Qt string whose lines are
+// separated by line feeds (tooltips, message boxes).
+QString fromAnsiLines(const std::string& text);
+
 // Characters the code page lacks become "?" and clear *ok.
 std::string toAnsi(const QString& text, bool* ok = nullptr);
 

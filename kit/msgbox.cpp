@@ -11,12 +11,6 @@ namespace kit {
 
 namespace {
 
-QString boxText(const std::string& ansi) {
-  QString text = fromAnsi(ansi);
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  return text;
-}
-
 QWidget* owner() {
   if (QWidget* modal = QApplication::activeModalWidget()) return modal;
   return QApplication::activeWindow();
@@ -24,7 +18,7 @@ QWidget* owner() {
 
 int runBox(QMessageBox::Icon icon, const std::string& text, const std::string& caption,
            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton byDefault) {
-  QMessageBox box(icon, fromAnsi(caption), boxText(text), buttons, owner());
+  QMessageBox box(icon, fromAnsi(caption), fromAnsiLines(text), buttons, owner());
   box.setDefaultButton(byDefault);
   box.setTextFormat(Qt::PlainText);
   autopilot::boxShown(&box);
