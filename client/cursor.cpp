@@ -310,7 +310,11 @@ int Cursor::skip(int64_t n) {
   const int64_t gap = -target;
   if (!fetchAfter(window_.front(), true, gap - 1, cacheSize_, rows)) return lastCode_;
   if (rows.empty()) {
-    if (gap == 1) {
+    if (gap == 1 && window_.front().hidden) {
+      // Nothing before a record this cursor just deleted: the first visible
+      // record, as from any other first record.
+      if (goTop() != OK) return lastCode_;
+    } else if (gap == 1) {
       windowAtStart_ = true;
       cur_ = 0;
       positionMoved();

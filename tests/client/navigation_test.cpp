@@ -271,6 +271,17 @@ TEST_F(NavigationTest, ThisClientsWritesThroughAnotherCursorReachTheReadAhead) {
                 {*was[0][0], std::to_string(all[2])});
 }
 
+TEST_F(NavigationTest, SkippingBackFromADeletedFirstRecordReachesTheNewFirst) {
+  const auto all = recnos(reference());
+  auto c = cursor(50, true);
+  c->goTop();
+  ASSERT_TRUE(c->deleteRecord());
+  c->skip(-1);
+  EXPECT_EQ(c->recno(), all[1]);
+  EXPECT_TRUE(c->bof());
+  testdb::exec("UPDATE t_client_nav.\"CATCUE\" SET _deleted = false");
+}
+
 TEST_F(NavigationTest, AtEndOfTableFieldsReadAsBlanksOfTheirWidth) {
   auto c = cursor(1);
   c->seek("XXXX");
