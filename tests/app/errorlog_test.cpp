@@ -12,6 +12,7 @@
 #include "runtime/launcher.h"
 #include "runtime/settings.h"
 #include "runtime/trace.h"
+#include "tests/app/scratch_dir.h"
 
 namespace {
 
@@ -36,18 +37,7 @@ std::vector<std::string> split(const std::string& text, const std::string& end) 
 // Each test runs in a fresh directory of its own.
 class ErrorLogTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    char name[] = "/tmp/errorlog-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
-    rt::setInsertMode(false);
-  }
+  void TearDown() override { rt::setInsertMode(false); }
 
   std::vector<std::string> logLines() {
     const std::string text = readFile("error.log");
@@ -57,7 +47,8 @@ class ErrorLogTest : public ::testing::Test {
     return lines;
   }
 
-  fs::path previous_, dir_;
+  apptest::ScratchDir scratch_{"errorlog"};
+  const fs::path& dir_ = scratch_.path();
 };
 
 // The line that begins with the label, or "<missing>".

@@ -18,6 +18,7 @@
 #include "runtime/program_end.h"
 #include "runtime/trace.h"
 #include "tests/app/errorbox_driver.h"
+#include "tests/app/scratch_dir.h"
 
 namespace {
 
@@ -32,18 +33,8 @@ std::string readFile(const fs::path& path) {
 
 class QuitRoadTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    char name[] = "/tmp/errorquit-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
-  }
-  fs::path previous_, dir_;
+  apptest::ScratchDir scratch_{"errorquit"};
+  const fs::path& dir_ = scratch_.path();
 };
 
 rt::ErrorRecord openError(const std::string& description, bool canRetry) {
