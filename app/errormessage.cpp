@@ -39,8 +39,9 @@ std::string valueText(const rt::Value& v) {
 
 std::string ERRORMESSAGE(const rt::ErrorRecord& e) {
   std::string text = e.Severity > 1 ? "Error " : "Warning ";
-  // A raiser that names no component leaves the subsystem unknown.
-  text += e.SubSystem.empty() ? "???" : e.SubSystem;
+  // The subsystem is a text in every record ("???" would stand only for one
+  // that is not), so it shows as it stands, an empty one included.
+  text += e.SubSystem;
   text += "/" + std::to_string(e.SubCode);
   text += "  " + e.Description;
   if (!e.FileName.empty())

@@ -37,9 +37,8 @@ TEST(ErrorMessageTest, ComposesSeverityComponentCodeDescriptionAndPlace) {
        "Error BASE/1002  Alias does not exist: internet.dd"},
       {"no place", [](rt::ErrorRecord& e) { e.Operation.clear(); },
        "Error BASE/1002  Alias does not exist"},
-      {"no component", [](rt::ErrorRecord& e) { e.SubSystem.clear(); },
-       "Error ???"
-       "/1002  Alias does not exist: CATCUE"},
+      {"empty component", [](rt::ErrorRecord& e) { e.SubSystem.clear(); },
+       "Error /1002  Alias does not exist: CATCUE"},
       {"empty description",
        [](rt::ErrorRecord& e) {
          e.Description.clear();
