@@ -1,5 +1,9 @@
 #include "rdd/failure.h"
 
+#include <iostream>
+
+#include "client/status.h"
+
 namespace rdd::failure {
 
 namespace {
@@ -23,7 +27,9 @@ rt::ErrorRecord noAlias(const std::string& alias) {
 rt::ErrorRecord openError(const std::string& table, int clientCode, const std::string& reason) {
   rt::ErrorRecord e = record(kTables, rt::EG_OPEN, clientCode, "Open error");
   e.FileName = table;
-  if (!reason.empty()) e.Args = rt::Value(rt::Array{rt::Value(reason)});
+  // The record carries only what the box and the log show; the client's
+  // reason is for whoever reads standard error.
+  if (!reason.empty()) std::cerr << "open of " << table << " refused: " << reason << "\n";
   return e;
 }
 
@@ -60,6 +66,8 @@ rt::ErrorRecord writeError(WriteRefusal kind, int clientCode, const std::string&
   }
   e.Operation = field;
   e.FileName = table;
+  std::cerr << "write of " << field << " in " << table
+            << " refused: " << client::codeText(clientCode) << "\n";
   return e;
 }
 

@@ -72,7 +72,6 @@ void FIELDPUT(const std::string& field, const rt::Value& value) {
       code == client::CONNECTION_LOST)
     return;
   rt::ErrorRecord e = failure::writeError(refusalOf(code), code, name, a->table);
-  e.Args = rt::Value(rt::Array{rt::Value(client::codeText(code))});
   rt::raise(e);
 }
 

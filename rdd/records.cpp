@@ -50,7 +50,6 @@ void DBCOMMIT() {
       failure::writeError(code == client::LOCK_REQUIRED ? failure::WriteRefusal::LockRequired
                                                         : failure::WriteRefusal::Other,
                           code, "DBCOMMIT", a->table);
-  e.Args = rt::Value(rt::Array{rt::Value(client::codeText(code))});
   e.CanDefault = true;
   rt::raise(e);
 }

@@ -95,6 +95,7 @@ TEST_F(AreasTest, AnyOtherRefusedOpenRaisesOpenErrorWithTheClientsCode) {
   EXPECT_EQ(e.SubSystem, "ADSADT");
   EXPECT_EQ(e.SubCode, 7041);
   EXPECT_EQ(e.FileName, "NOSUCH");
+  EXPECT_TRUE(e.Args.isNil()) << "the box and the log show no arguments";
   EXPECT_FALSE(e.CanRetry);
   EXPECT_FALSE(e.CanDefault);
   EXPECT_EQ(rdd::ALIAS(), "CATCUE");

@@ -145,6 +145,8 @@ TEST_F(RecordsTest, RefusedWritesRaiseTheirErrorAndWriteNothing) {
     EXPECT_EQ(e.GenCode, c.genCode);
     EXPECT_EQ(e.SubCode, c.subCode);
     EXPECT_EQ(e.Operation, c.field);
+    EXPECT_EQ(e.FileName, "CATCUE");
+    EXPECT_TRUE(e.Args.isNil()) << "the box and the log show no arguments";
     EXPECT_FALSE(e.CanRetry);
     EXPECT_FALSE(e.CanDefault);
     rdd::DBCOMMIT();
