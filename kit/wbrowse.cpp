@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "kit/font.h"
+#include "kit/mdichild.h"
 
 namespace kit {
 
@@ -22,7 +23,7 @@ TWBrowse::TWBrowse(int row, int col, int width, int height, RowBuilder builder,
 TWBrowse::TWBrowse(int row, int col, int width, int height, RowBuilder builder,
                    std::vector<std::string> headers, QWidget* owner, const TFont* font,
                    std::unique_ptr<BrowseSource> source)
-    : QWidget(owner),
+    : QWidget(controlParent(owner)),
       source_(std::move(source)),
       builder_(std::move(builder)),
       headers_(std::move(headers)),
