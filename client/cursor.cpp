@@ -1,8 +1,6 @@
 #include "client/cursor.h"
 
-#include <algorithm>
-#include <cmath>
-
+#include "client/cell_codec.h"
 #include "client/connection.h"
 
 namespace client {
@@ -68,8 +66,8 @@ bool Cursor::ready() {
   return lastCode_ == OK;
 }
 
-Cursor::Rec* Cursor::current() {
-  if (state_ == State::Positioned) return &window_[cur_];
+Record* Cursor::current() {
+  if (state_ == State::Positioned) return &window_.current();
   if (state_ == State::NeedsReseek) return &saved_;
   return nullptr;
 }
@@ -79,11 +77,7 @@ void Cursor::positionMoved() {
   if (parent_) appliedParentMove_ = parent_->moves_;
 }
 
-void Cursor::setPosition(std::vector<Rec> rows, size_t current, bool atStart, bool atEnd) {
-  window_ = std::move(rows);
-  cur_ = current;
-  windowAtStart_ = atStart;
-  windowAtEnd_ = atEnd;
+void Cursor::positioned() {
   state_ = State::Positioned;
   windowWrites_ = conn_->writes_;
   bof_ = false;
@@ -92,7 +86,6 @@ void Cursor::setPosition(std::vector<Rec> rows, size_t current, bool atStart, bo
 
 void Cursor::setEof() {
   window_.clear();
-  cur_ = 0;
   state_ = State::AtEof;
   bof_ = false;
   positionMoved();
@@ -101,7 +94,7 @@ void Cursor::setEof() {
 void Cursor::dropWindow() {
   boundsKnown_ = false;
   if (state_ == State::Positioned) {
-    saved_ = window_[cur_];
+    saved_ = window_.current();
     state_ = State::NeedsReseek;
   }
   window_.clear();
@@ -111,7 +104,7 @@ void Cursor::dropWindow() {
 
 int Cursor::setCacheSize(int n) {
   if (!conn_ || n < 1 || n > 10000) return lastCode_ = CACHE_REFUSED;
-  cacheSize_ = n;
+  window_.setPageSize(n);
   return lastCode_ = OK;
 }
 
@@ -181,14 +174,14 @@ void Cursor::setHideDeleted(bool hide) {
 int Cursor::goTop() {
   boundsKnown_ = false;
   if (!ready() || flushPending() == CONNECTION_LOST) return lastCode_;
-  std::vector<Rec> rows;
-  if (!fetch("", true, false, cacheSize_, 0, {}, rows)) return lastCode_;
+  std::vector<Record> rows;
+  if (!fetch("", true, false, window_.pageSize(), 0, {}, rows)) return lastCode_;
   if (rows.empty()) {
     setEof();
     bof_ = true;
   } else {
-    bool end = int64_t(rows.size()) < cacheSize_;
-    setPosition(std::move(rows), 0, true, end);
+    window_.startForward(std::move(rows), true);
+    positioned();
   }
   return lastCode_ = OK;
 }
@@ -196,127 +189,103 @@ int Cursor::goTop() {
 int Cursor::goBottom() {
   boundsKnown_ = false;
   if (!ready() || flushPending() == CONNECTION_LOST) return lastCode_;
-  std::vector<Rec> rows;
-  if (!fetch("", true, true, cacheSize_, 0, {}, rows)) return lastCode_;
+  std::vector<Record> rows;
+  if (!fetch("", true, true, window_.pageSize(), 0, {}, rows)) return lastCode_;
   if (rows.empty()) {
     setEof();
     bof_ = true;
   } else {
-    std::reverse(rows.begin(), rows.end());
-    bool start = int64_t(rows.size()) < cacheSize_;
-    size_t last = rows.size() - 1;
-    setPosition(std::move(rows), last, start, true);
+    window_.startBackward(std::move(rows), true);
+    positioned();
   }
   return lastCode_ = OK;
 }
 
 int Cursor::goTo(int64_t recno) {
   if (!ready() || flushPending() == CONNECTION_LOST) return lastCode_;
-  std::vector<Rec> rows;
+  std::vector<Record> rows;
   if (recno > 0 && !fetchRecno(recno, true, rows)) return lastCode_;
-  if (rows.empty())
+  if (rows.empty()) {
     setEof();
-  else
-    setPosition(std::move(rows), 0, false, false);
+  } else {
+    window_.single(std::move(rows[0]));
+    positioned();
+  }
   return lastCode_ = OK;
 }
 
 int Cursor::reseek() {
-  std::vector<Rec> rows;
+  std::vector<Record> rows;
   if (!fetchRecno(saved_.recno, false, rows)) return lastCode_;
   if (rows.empty()) {
     setEof();
   } else {
-    window_ = std::move(rows);
-    cur_ = 0;
-    windowAtStart_ = windowAtEnd_ = false;
+    // The record again, without counting as a move.
+    window_.single(std::move(rows[0]));
     state_ = State::Positioned;
     windowWrites_ = conn_->writes_;
   }
   return lastCode_ = OK;
 }
 
-namespace {
-
-// Removes the records this cursor deleted and hides from a window being
-// extended, all but the current one.
-template <class Rec>
-void dropHidden(std::vector<Rec>& window, size_t& current) {
-  for (size_t i = window.size(); i-- > 0;) {
-    if (!window[i].hidden || i == current) continue;
-    window.erase(window.begin() + std::ptrdiff_t(i));
-    if (i < current) --current;
-  }
-}
-
-}  // namespace
-
 int Cursor::skip(int64_t n) {
   if (!ready() || flushPending() == CONNECTION_LOST) return lastCode_;
   if (state_ == State::NeedsReseek && reseek() != OK) return lastCode_;
-  if (state_ == State::AtEof) {
-    if (n >= 0) return lastCode_ = OK;
-    if (goBottom() != OK || state_ == State::AtEof || n == -1) return lastCode_;
-    return skip(n + 1);
-  }
+  if (state_ == State::AtEof) return skipFromEof(n);
   if (n == 0) return lastCode_ = OK;
-  const int64_t size = int64_t(window_.size());
-  const int64_t target = int64_t(cur_) + n;
-  if (target >= 0 && target < size) {
-    cur_ = size_t(target);
+  if (window_.move(n)) {
     bof_ = false;
     positionMoved();
     return lastCode_ = OK;
   }
-  const int64_t keep = 2 * int64_t(cacheSize_);
-  std::vector<Rec> rows;
-  if (n > 0) {
-    if (windowAtEnd_) {
-      setEof();
-      return lastCode_ = OK;
-    }
-    const int64_t gap = target - (size - 1);
-    if (!fetchAfter(window_.back(), false, gap - 1, cacheSize_, rows)) return lastCode_;
-    if (rows.empty()) {
-      setEof();
-      return lastCode_ = OK;
-    }
-    const bool end = int64_t(rows.size()) < cacheSize_;
-    if (gap == 1) {
-      std::vector<Rec> w = std::move(window_);
-      size_t at = w.size();
-      bool start = windowAtStart_;
-      for (Rec& r : rows) w.push_back(std::move(r));
-      int64_t drop = std::max<int64_t>(0, int64_t(w.size()) - keep);
-      drop = std::min<int64_t>(drop, int64_t(at));
-      if (drop > 0) {
-        w.erase(w.begin(), w.begin() + drop);
-        start = false;
-      }
-      size_t current = at - size_t(drop);
-      dropHidden(w, current);
-      setPosition(std::move(w), current, start, end);
-    } else {
-      setPosition(std::move(rows), 0, false, end);
-    }
+  return n > 0 ? skipForward(window_.gap(n)) : skipBackward(window_.gap(n));
+}
+
+// From AtEof a skip back starts at the last record; a skip forward stays.
+int Cursor::skipFromEof(int64_t n) {
+  if (n >= 0) return lastCode_ = OK;
+  if (goBottom() != OK || state_ == State::AtEof || n == -1) return lastCode_;
+  return skip(n + 1);
+}
+
+// To the record gap places past the window's last one: the next page extends
+// the window, a longer skip reads a page of its own from there.
+int Cursor::skipForward(int64_t gap) {
+  if (window_.atEnd()) {
+    setEof();
     return lastCode_ = OK;
   }
-  if (windowAtStart_) {
-    cur_ = 0;
+  std::vector<Record> rows;
+  if (!fetchAfter(window_.last(), false, gap - 1, window_.pageSize(), rows)) return lastCode_;
+  if (rows.empty()) {
+    setEof();
+    return lastCode_ = OK;
+  }
+  if (gap == 1)
+    window_.extendForward(std::move(rows));
+  else
+    window_.startForward(std::move(rows), false);
+  positioned();
+  return lastCode_ = OK;
+}
+
+// To the record gap places before the window's first one; before the first
+// record of the order the cursor stays on it (or goes to it) with bof().
+int Cursor::skipBackward(int64_t gap) {
+  if (window_.atStart()) {
+    window_.reachStart();
     positionMoved();
     bof_ = true;
     return lastCode_ = OK;
   }
-  const int64_t gap = -target;
-  if (!fetchAfter(window_.front(), true, gap - 1, cacheSize_, rows)) return lastCode_;
+  std::vector<Record> rows;
+  if (!fetchAfter(window_.first(), true, gap - 1, window_.pageSize(), rows)) return lastCode_;
   if (rows.empty()) {
-    if (gap == 1 && window_.front().hidden) {
-      // Nothing before a record this cursor just deleted: the first visible
-      // record, as from any other first record.
-      if (goTop() != OK) return lastCode_;
-    } else if (gap == 1) {
-      windowAtStart_ = true;
-      cur_ = 0;
+    // Nothing before the window: its first record is the order's first,
+    // unless this cursor has just deleted and hidden it; then, and after a
+    // long skip, the first visible record.
+    if (gap == 1 && !window_.first().hidden) {
+      window_.reachStart();
       positionMoved();
     } else if (goTop() != OK) {
       return lastCode_;
@@ -324,22 +293,11 @@ int Cursor::skip(int64_t n) {
     bof_ = true;
     return lastCode_ = OK;
   }
-  const bool start = int64_t(rows.size()) < cacheSize_;
-  std::reverse(rows.begin(), rows.end());
-  if (gap == 1) {
-    size_t at = rows.size() - 1;
-    bool end = windowAtEnd_;
-    for (Rec& r : window_) rows.push_back(std::move(r));
-    if (int64_t(rows.size()) > keep && int64_t(at) < keep) {
-      rows.resize(size_t(keep));
-      end = false;
-    }
-    dropHidden(rows, at);
-    setPosition(std::move(rows), at, start, end);
-  } else {
-    size_t at = rows.size() - 1;
-    setPosition(std::move(rows), at, start, false);
-  }
+  if (gap == 1)
+    window_.extendBackward(std::move(rows));
+  else
+    window_.startBackward(std::move(rows), false);
+  positioned();
   return lastCode_ = OK;
 }
 
@@ -360,11 +318,11 @@ int Cursor::seek(const rt::Value& key) {
 }
 
 int Cursor::seekText(const std::string& key) {
-  std::vector<Rec> rows;
-  if (!fetchFromKey(key, cacheSize_, rows)) return lastCode_;
+  std::vector<Record> rows;
+  if (!fetchFromKey(key, window_.pageSize(), rows)) return lastCode_;
   if (!rows.empty() && rows[0].key.compare(0, key.size(), key) == 0) {
-    bool end = int64_t(rows.size()) < cacheSize_;
-    setPosition(std::move(rows), 0, false, end);
+    window_.startForward(std::move(rows), false);
+    positioned();
     found_ = true;
   } else {
     setEof();
@@ -390,28 +348,11 @@ bool Cursor::found() {
 
 int64_t Cursor::recno() {
   ready();
-  const Rec* r = current();
+  const Record* r = current();
   return r ? r->recno : 0;
 }
 
 // --- fields ------------------------------------------------------------------------
-
-rt::Value Cursor::cellValue(const Field& f, const Cell& c) const {
-  switch (f.type) {
-    case 'N':
-      return rt::Value(c ? std::stod(*c) : 0.0, f.decimals);
-    case 'D': {
-      int y = 0, m = 0, d = 0;
-      if (c && std::sscanf(c->c_str(), "%d-%d-%d", &y, &m, &d) == 3)
-        return rt::Value(rt::Date::fromYmd(y, m, d));
-      return rt::Value(rt::Date{});
-    }
-    case 'L':
-      return rt::Value(c && *c == "t");
-    default:
-      return rt::Value(c ? *c : std::string(size_t(f.width), ' '));
-  }
-}
 
 std::optional<rt::Value> Cursor::field(const std::string& name) {
   int i = info_->fieldIndex(name);
@@ -430,9 +371,9 @@ std::optional<rt::Value> Cursor::field(int index) {
   ready();
   const Field& f = info_->fields[size_t(index)];
   for (const auto& [i, cell] : pending_)
-    if (i == index) return cellValue(f, cell);
-  const Rec* r = current();
-  return cellValue(f, r ? r->cells[size_t(index)] : Cell{});
+    if (i == index) return CellCodec(f).decode(cell);
+  const Record* r = current();
+  return CellCodec(f).decode(r ? r->cells[size_t(index)] : Cell{});
 }
 
 }  // namespace client

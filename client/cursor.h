@@ -18,7 +18,9 @@
 //                window with up to N records (N = setCacheSize, default 1).
 //   skip(n)      served from the window while the target lies in it; else one
 //                round trip fetches the next N records in that direction from
-//                the window's edge (OFFSET past the gap for long skips). From
+//                the window's edge and extends the window (ReadAhead: at most
+//                2N records, trimmed at the far edge), or, for long skips,
+//                reads N records of their own past the gap (OFFSET). From
 //                AtEof, skip(-1) goes to the last record; skip(+n) stays.
 //                Skipping past the last record gives AtEof; before the first,
 //                the first record with bof().
@@ -50,6 +52,8 @@
 #include <vector>
 
 #include "client/keyexpr.h"
+#include "client/read_ahead.h"
+#include "client/record.h"
 #include "client/session.h"
 #include "client/status.h"
 #include "client/table.h"
@@ -159,21 +163,6 @@ class Cursor {
 
  private:
   friend class Connection;
-  struct Rec {
-    int64_t recno = 0;
-    std::string key;  // the order's key ("" in natural order)
-    Row cells;        // one per field
-    // Marked deleted by this cursor while deleted records are hidden: it stays
-    // current until the cursor moves, and navigation never comes back to it.
-    bool hidden = false;
-    // With a relation held by the server: the child's record that belongs to
-    // this row (null: none), for the child's state version given.
-    bool hasChild = false;
-    uint64_t childVersion = 0;
-    uint64_t childWrites = 0;  // the connection's writes when it was read
-    std::string relKey;
-    std::shared_ptr<Rec> child;
-  };
   struct Relation {
     Cursor* child;
     std::string keyText;
@@ -184,19 +173,21 @@ class Cursor {
   void dropChild(Cursor* child);
   bool ready();
   int failed(const QueryResult& r);
-  Rec* current();
+  Record* current();
   void positionMoved();
-  void setPosition(std::vector<Rec> rows, size_t current, bool atStart, bool atEnd);
+  void positioned();  // the window holds the new position: Positioned, a move
   void setEof();
   void dropWindow();
   void replaceCurrent(Row& row);
   int setScopeLimit(std::optional<std::string>& limit, const rt::Value& value);
   int reseek();
+  int skipFromEof(int64_t n);
+  int skipForward(int64_t gap);
+  int skipBackward(int64_t gap);
   int seekText(const std::string& key);
   int refreshCurrent();
   void applyRelation();
   Relation* serverRelation() const;
-  rt::Value cellValue(const Field& f, const Cell& c) const;
   int flushPending();
   std::string tableLockKey() const;
   bool orderBounds(double& low, double& high);
@@ -206,16 +197,15 @@ class Cursor {
   std::string selectList(const std::string& alias) const;
   std::string filterSql(const std::string& alias, std::vector<Param>& params) const;
   bool fetch(const std::string& where, bool filtered, bool descending, int64_t limit,
-             int64_t offset, std::vector<Param> params, std::vector<Rec>& out);
-  bool fetchAfter(const Rec& from, bool backward, int64_t offset, int64_t limit,
-                  std::vector<Rec>& out);
-  bool fetchRecno(int64_t recno, bool filtered, std::vector<Rec>& out);
-  bool fetchFromKey(const std::string& key, int64_t limit, std::vector<Rec>& out);
+             int64_t offset, std::vector<Param> params, std::vector<Record>& out);
+  bool fetchAfter(const Record& from, bool backward, int64_t offset, int64_t limit,
+                  std::vector<Record>& out);
+  bool fetchRecno(int64_t recno, bool filtered, std::vector<Record>& out);
+  bool fetchFromKey(const std::string& key, int64_t limit, std::vector<Record>& out);
 
   Connection* conn_;
   std::shared_ptr<const TableInfo> info_;
   int lastCode_ = OK;
-  int cacheSize_ = 1;
   // The order's first and last keys as numbers, kept for position estimates
   // until the order, scope or filter changes, this cursor writes, or it goes
   // to the top or bottom again (other clients' changes only make the estimate
@@ -230,11 +220,9 @@ class Cursor {
   uint64_t stateVersion_ = 0;  // bumped when order, scope or filter change
 
   enum class State { Positioned, AtEof, NeedsReseek } state_ = State::AtEof;
-  std::vector<Rec> window_;
-  size_t cur_ = 0;
-  bool windowAtStart_ = false, windowAtEnd_ = false;
+  ReadAhead window_;  // while Positioned: the current record and its neighbours
   bool bof_ = false, found_ = false;
-  Rec saved_;  // the record of NeedsReseek
+  Record saved_;  // the record of NeedsReseek
   uint64_t generation_ = 0;
   uint64_t windowWrites_ = 0;  // the connection's writes when the window was read
 

@@ -79,7 +79,7 @@ bool Cursor::orderBounds(double& low, double& high) {
 
 double Cursor::positionEstimate() {
   if (!ready()) return 0;
-  const Rec* rec = current();
+  const Record* rec = current();
   if (!rec) return 1.0;
   double low = 0, high = 0;
   if (!orderBounds(low, high) || high <= low) return 0;
@@ -95,18 +95,18 @@ int Cursor::goToPosition(double position) {
   double low = 0, high = 0;
   if (!orderBounds(low, high)) return lastCode_ == OK ? goTop() : lastCode_;
   double target = low + (high - low) * position;
-  std::vector<Rec> rows;
+  std::vector<Record> rows;
   bool ok;
   if (key_) {
-    ok = fetchFromKey(numberKey(target), cacheSize_, rows);
+    ok = fetchFromKey(numberKey(target), window_.pageSize(), rows);
   } else {
     std::vector<Param> params{std::to_string(int64_t(target))};
-    ok = fetch(" AND t._recno >= $1::bigint", true, false, cacheSize_, 0, params, rows);
+    ok = fetch(" AND t._recno >= $1::bigint", true, false, window_.pageSize(), 0, params, rows);
   }
   if (!ok) return lastCode_;
   if (rows.empty()) return goBottom();
-  bool end = int64_t(rows.size()) < cacheSize_;
-  setPosition(std::move(rows), 0, false, end);
+  window_.startForward(std::move(rows), false);
+  positioned();
   return lastCode_ = OK;
 }
 

@@ -35,7 +35,7 @@ Cursor::Relation* Cursor::serverRelation() const {
 void Cursor::applyRelation() {
   if (!parent_ || parent_->moves_ == appliedParentMove_) return;
   appliedParentMove_ = parent_->moves_;
-  const Rec* p = parent_->current();
+  const Record* p = parent_->current();
   if (!p) {
     setEof();
     found_ = false;
@@ -56,7 +56,8 @@ void Cursor::applyRelation() {
     p = parent_->current();
   }
   if (p && p->child) {
-    setPosition({*p->child}, 0, false, false);
+    window_.single(*p->child);
+    positioned();
     found_ = true;
   } else {
     setEof();
@@ -65,9 +66,9 @@ void Cursor::applyRelation() {
 }
 
 int Cursor::refreshCurrent() {
-  Rec* r = current();
+  Record* r = current();
   if (!r) return lastCode_ = OK;
-  std::vector<Rec> rows;
+  std::vector<Record> rows;
   if (!fetchRecno(r->recno, false, rows)) return lastCode_;
   if (!rows.empty()) *r = std::move(rows[0]);
   return lastCode_ = OK;

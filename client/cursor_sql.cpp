@@ -52,7 +52,7 @@ std::string Cursor::filterSql(const std::string& alias, std::vector<Param>& para
 }
 
 bool Cursor::fetch(const std::string& where, bool filtered, bool descending, int64_t limit,
-                   int64_t offset, std::vector<Param> params, std::vector<Rec>& out) {
+                   int64_t offset, std::vector<Param> params, std::vector<Record>& out) {
   out.clear();
   const std::string dir = descending ? " DESC" : "";
   Relation* rel = serverRelation();
@@ -85,33 +85,24 @@ bool Cursor::fetch(const std::string& where, bool filtered, bool descending, int
   const size_t n = info_->fields.size();
   out.reserve(r.rows.size());
   for (Row& row : r.rows) {
-    Rec rec;
-    rec.recno = std::stoll(*row[0]);
-    rec.key = row[1].value_or("");
-    rec.cells.assign(std::make_move_iterator(row.begin() + 2),
-                     std::make_move_iterator(row.begin() + 2 + n));
+    Record rec = Record::take(row, 0, n);
     if (rel) {
       rec.hasChild = true;
       rec.childVersion = rel->child->stateVersion_;
       rec.childWrites = conn_->writes_;
       rec.relKey = row[2 + n].value_or("");
-      size_t base = 3 + n;
-      if (row[base]) {
-        auto child = std::make_shared<Rec>();
-        child->recno = std::stoll(*row[base]);
-        child->key = row[base + 1].value_or("");
-        child->cells.assign(std::make_move_iterator(row.begin() + base + 2),
-                            std::make_move_iterator(row.end()));
-        rec.child = std::move(child);
-      }
+      const size_t base = 3 + n;
+      if (row[base])
+        rec.child =
+            std::make_shared<Record>(Record::take(row, base, rel->child->info_->fields.size()));
     }
     out.push_back(std::move(rec));
   }
   return true;
 }
 
-bool Cursor::fetchAfter(const Rec& from, bool backward, int64_t offset, int64_t limit,
-                        std::vector<Rec>& out) {
+bool Cursor::fetchAfter(const Record& from, bool backward, int64_t offset, int64_t limit,
+                        std::vector<Record>& out) {
   std::vector<Param> params;
   std::string cmp = backward ? " < " : " > ";
   std::string where;
@@ -124,7 +115,7 @@ bool Cursor::fetchAfter(const Rec& from, bool backward, int64_t offset, int64_t 
   return fetch(where, true, backward, limit, offset, std::move(params), out);
 }
 
-bool Cursor::fetchRecno(int64_t recno, bool filtered, std::vector<Rec>& out) {
+bool Cursor::fetchRecno(int64_t recno, bool filtered, std::vector<Record>& out) {
   std::vector<Param> params;
   std::string where = " AND t._recno = " + placeholder(params, std::to_string(recno)) + "::bigint";
   if (!filtered) return fetch(where, false, false, 1, 0, std::move(params), out);
@@ -133,7 +124,7 @@ bool Cursor::fetchRecno(int64_t recno, bool filtered, std::vector<Rec>& out) {
   return fetch(where, false, false, 1, 0, std::move(params), out);
 }
 
-bool Cursor::fetchFromKey(const std::string& key, int64_t limit, std::vector<Rec>& out) {
+bool Cursor::fetchFromKey(const std::string& key, int64_t limit, std::vector<Record>& out) {
   std::vector<Param> params;
   std::string where = " AND " + keySql("t") + " >= " + placeholder(params, key) + "::text";
   return fetch(where, true, false, limit, 0, std::move(params), out);

@@ -1,9 +1,7 @@
 // The cursor's locks and writes: session advisory locks on (table oid, record
 // number), buffered field writes committed in one UPDATE, append and the
 // deletion mark.
-#include <cmath>
-#include <cstdio>
-
+#include "client/cell_codec.h"
 #include "client/connection.h"
 #include "client/cursor.h"
 
@@ -46,57 +44,12 @@ int Cursor::putField(const std::string& name, const rt::Value& value) {
 int Cursor::putField(int index, const rt::Value& value) {
   if (index < 0 || size_t(index) >= info_->fields.size()) return lastCode_ = FIELD_NOT_FOUND;
   if (!ready()) return lastCode_;
-  Rec* rec = current();
+  Record* rec = current();
   if (!rec) return lastCode_ = NO_RECORD;
   if (!info_->canUpdate) return lastCode_ = WRITE_NOT_ALLOWED;
-  const Field& f = info_->fields[size_t(index)];
   Cell cell;
-  switch (f.type) {
-    case 'C': {
-      if (!value.isString()) return lastCode_ = DATA_TYPE;
-      const std::string& s = value.str();
-      if (!isWindows1252(s)) return lastCode_ = BAD_TEXT;
-      if (int(s.size()) > f.width) return lastCode_ = DATA_WIDTH;
-      cell = s + std::string(size_t(f.width) - s.size(), ' ');
-      break;
-    }
-    case 'N': {
-      if (!value.isNumber()) return lastCode_ = DATA_TYPE;
-      long double scaled =
-          std::roundl(static_cast<long double>(value.num()) * std::pow(10.0L, f.decimals));
-      if (!std::isfinite(double(scaled)) || std::fabs(double(scaled)) >= std::pow(10.0, f.width))
-        return lastCode_ = DATA_WIDTH;
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "%.0Lf", scaled);
-      std::string digits = buf, sign;
-      if (!digits.empty() && digits[0] == '-') {
-        sign = "-";
-        digits.erase(0, 1);
-      }
-      if (f.decimals > 0) {
-        if (int(digits.size()) <= f.decimals)
-          digits.insert(0, size_t(f.decimals + 1) - digits.size(), '0');
-        digits.insert(digits.size() - size_t(f.decimals), ".");
-      }
-      cell = sign + digits;
-      break;
-    }
-    case 'D': {
-      if (!value.isDate()) return lastCode_ = DATA_TYPE;
-      if (!value.date().empty()) {
-        int y, m, d;
-        value.date().ymd(y, m, d);
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
-        cell = std::string(buf);
-      }
-      break;
-    }
-    case 'L':
-      if (!value.isLogical()) return lastCode_ = DATA_TYPE;
-      cell = std::string(value.logical() ? "t" : "f");
-      break;
-  }
+  if (int code = CellCodec(info_->fields[size_t(index)]).encode(value, cell); code != OK)
+    return lastCode_ = code;
   if (!locks_.count(rec->recno) && writeLock_ != rec->recno) {
     // No lock of ours: take one for the time of the write, waiting the
     // session's bounded lock wait for another client's lock.
@@ -117,7 +70,7 @@ int Cursor::putField(int index, const rt::Value& value) {
 int Cursor::commit() {
   if (!conn_) return lastCode_ = TABLE_CLOSED;
   if (conn_->lost()) return lastCode_ = CONNECTION_LOST;
-  Rec* rec = current();
+  Record* rec = current();
   if (pending_.empty() || !rec) {
     pending_.clear();
     return lastCode_ = OK;
@@ -167,21 +120,14 @@ void Cursor::replaceCurrent(Row& row) {
   // Every caller has just written: the other cursors' windows are out of date.
   ++conn_->writes_;
   boundsKnown_ = false;
-  Rec rec;
-  rec.recno = std::stoll(*row[0]);
-  rec.key = row[1].value_or("");
-  const size_t n = info_->fields.size();
-  rec.cells.assign(std::make_move_iterator(row.begin() + 2),
-                   std::make_move_iterator(row.begin() + 2 + n));
   // Our own write may move the record in its order: keep it alone.
-  std::vector<Rec> rows;
-  rows.push_back(std::move(rec));
-  setPosition(std::move(rows), 0, false, false);
+  window_.single(Record::take(row, 0, info_->fields.size()));
+  positioned();
 }
 
 bool Cursor::lock() {
   if (!ready()) return false;
-  Rec* rec = current();
+  Record* rec = current();
   if (!rec) {
     lastCode_ = NO_RECORD;
     return false;
@@ -280,7 +226,7 @@ bool Cursor::append() {
 
 bool Cursor::deleteRecord() {
   if (!ready() || flushPending() == CONNECTION_LOST) return false;
-  Rec* rec = current();
+  Record* rec = current();
   if (!rec) {
     lastCode_ = NO_RECORD;
     return false;
@@ -303,7 +249,7 @@ bool Cursor::deleteRecord() {
     return false;
   }
   replaceCurrent(r.rows[0]);
-  if (hideDeleted_) window_[cur_].hidden = true;
+  if (hideDeleted_) window_.current().hidden = true;
   return true;
 }
 
