@@ -53,10 +53,13 @@ bool Cursor::ready() {
     return false;
   }
   if (generation_ != conn_->generation()) {
-    // A new session: the old one's locks are gone; re-read the position.
+    // A new session: the old one's locks are gone, and with them the right
+    // to commit what was buffered under them; re-read the position.
     generation_ = conn_->generation();
     locks_.clear();
     writeLock_.reset();
+    if (!pending_.empty()) pendingLost_ = true;
+    pending_.clear();
     dropWindow();
   }
   // This client wrote through another cursor since the window was read.

@@ -41,8 +41,12 @@
 // filter changed is read again, for its current row only, when the child
 // needs it.
 //
-// Locks: session advisory locks on (table oid, record number), shared by all
-// cursors of one connection and visible to every other client.
+// Locks: session advisory locks on (table oid, record number's low 32 bits),
+// shared by all cursors of one connection and visible to every other client;
+// the server's write guard uses the same key. A granted lock brings the
+// record's current values, and no window of the connection shows an older
+// copy of that record afterwards. Writes buffered under a lock are committed
+// only while that lock stands: after a reconnect they are dropped unwritten.
 
 #include <cstdint>
 #include <memory>
@@ -125,11 +129,15 @@ class Cursor {
   int putField(int index, const rt::Value& value);
   // Writes the buffered fields of the current record in one UPDATE. The
   // server refuses a write over another session's lock (LOCK_REQUIRED).
+  // Writes buffered before a reconnect are dropped and the commit answers
+  // LOCK_LOST: their lock went with the old session. A lock that putField
+  // took is released once the UPDATE has committed, whatever its outcome.
   // Navigation with pending writes commits them first.
   int commit();
   // Releases this cursor's other locks, then locks the current record
-  // (no wait). true when locked; false when another client holds it, at
-  // AtEof or on a lost session (see lastCode()).
+  // (no wait) and reads its current values in the same round trip. true
+  // when locked; false when another client holds it, at AtEof, when the
+  // record is gone, or on a lost session (see lastCode()).
   bool lock();
   // Releases every lock of this cursor.
   int unlockAll();
@@ -179,6 +187,7 @@ class Cursor {
   void setEof();
   void dropWindow();
   void replaceCurrent(Row& row);
+  void replaceCurrent(Record rec);
   int setScopeLimit(std::optional<std::string>& limit, const rt::Value& value);
   int reseek();
   int skipFromEof(int64_t n);
@@ -190,6 +199,9 @@ class Cursor {
   Relation* serverRelation() const;
   int flushPending();
   std::string tableLockKey() const;
+  bool releaseAfterFailure(const QueryResult& r, std::set<int64_t> held);
+  int releaseWriteLock();
+  bool anyCopyDiffers(const Record& fresh) const;
   bool orderBounds(double& low, double& high);
 
   // Queries (cursor_sql.cpp).
@@ -227,6 +239,7 @@ class Cursor {
   uint64_t windowWrites_ = 0;  // the connection's writes when the window was read
 
   std::vector<std::pair<int, Cell>> pending_;
+  bool pendingLost_ = false;  // pending writes dropped by a reconnect, not yet reported
   std::set<int64_t> locks_;
   std::optional<int64_t> writeLock_;  // taken by putField until the commit
 

@@ -44,6 +44,8 @@ std::string codeText(int code) {
       return "no such field";
     case WRITE_ERROR:
       return "write refused";
+    case LOCK_LOST:
+      return "the lock the writes were made under ended with the lost session";
     case CONNECTION_LOST:
       return "the connection to the server was lost";
     case TABLE_CLOSED:

@@ -40,6 +40,9 @@ enum Code : int {
   NO_RECORD = 5040,          // no current record (end of table)
   FIELD_NOT_FOUND = 5041,    // no such field in the table
   WRITE_ERROR = 5042,        // any other refusal of a write, append or delete
+  // The writes were buffered under a lock of a session that has since been
+  // lost: the lock is gone, so they are dropped and nothing is written.
+  LOCK_LOST = 5043,
 
   // --- the connection -----------------------------------------------------------
   // The session was lost; the operation did nothing. The caller may reconnect()

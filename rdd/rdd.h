@@ -116,7 +116,9 @@ bool DBDELETE();
 // Writes the buffered field writes of the current record. The writes were
 // checked one by one; a commit that the server still refuses raises "Write
 // error" (or "Lock required") with Default allowed, so that a lost write is
-// never silent.
+// never silent. Writes buffered before the connection was lost and made
+// again are never committed: their lock went with the old session, and the
+// commit raises "Lock required" without writing anything.
 void DBCOMMIT();
 void DBUNLOCK();
 // A field of the current record; at end of table a character field reads as

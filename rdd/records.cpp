@@ -46,10 +46,10 @@ void DBCOMMIT() {
   if (code == client::OK || code == client::NO_RECORD || code == client::CONNECTION_LOST) return;
   // The field writes were accepted one by one; a commit the server still
   // refuses would lose them without a word, so it is told.
-  rt::ErrorRecord e =
-      failure::writeError(code == client::LOCK_REQUIRED ? failure::WriteRefusal::LockRequired
-                                                        : failure::WriteRefusal::Other,
-                          code, "DBCOMMIT", a->table);
+  rt::ErrorRecord e = failure::writeError(code == client::LOCK_REQUIRED || code == client::LOCK_LOST
+                                              ? failure::WriteRefusal::LockRequired
+                                              : failure::WriteRefusal::Other,
+                                          code, "DBCOMMIT", a->table);
   e.CanDefault = true;
   rt::raise(e);
 }

@@ -284,3 +284,92 @@ TEST_F(LocksTest, ALockThatIsNotGrantedIsReportedAsFalse) {
 }
 
 }  // namespace
+
+namespace {
+
+// Advisory locks the server holds for the connection's session.
+int advisoryLocks(client::Connection& c) {
+  auto pid = c.exec("SELECT pg_backend_pid()");
+  if (!pid.ok()) return -1;
+  return std::stoi(
+      *testdb::query("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' "
+                     "AND granted AND pid = $1::int",
+                     {*pid.rows[0][0]})[0][0]);
+}
+
+TEST_F(LocksTest, AGrantedLockBringsTheValuesAnotherClientCommittedToEveryCursor) {
+  ca_->setCacheSize(50);
+  ca_->goTop();
+  auto same = clienttest::open(*a_, "CATCUE", true);
+  same->setCacheSize(50);
+  same->goTop();
+  ca_->skip(1);
+  const int64_t second = ca_->recno();
+  cb_->goTo(second);
+  ASSERT_TRUE(cb_->lock());
+  ASSERT_EQ(cb_->putField("DESCRIPCIO", "DEL OTRO CLIENTE"), client::OK);
+  ASSERT_EQ(cb_->commit(), client::OK);
+  cb_->unlockAll();
+  EXPECT_NE(str(*ca_, "DESCRIPCIO").substr(0, 16), "DEL OTRO CLIENTE") << "the window's copy";
+
+  ASSERT_TRUE(ca_->lock());
+  EXPECT_EQ(str(*ca_, "DESCRIPCIO"), "DEL OTRO CLIENTE" + std::string(14, ' '));
+  same->skip(1);
+  ASSERT_EQ(same->recno(), second);
+  EXPECT_EQ(str(*same, "DESCRIPCIO"), "DEL OTRO CLIENTE" + std::string(14, ' '))
+      << "another cursor of the same connection shows no older copy";
+  ca_->unlockAll();
+}
+
+TEST_F(LocksTest, WritesBufferedBeforeAReconnectAreNeverCommitted) {
+  ASSERT_TRUE(ca_->lock());
+  ASSERT_EQ(ca_->putField("DESCRIPCIO", "BAJO EL CANDADO PERDIDO"), client::OK);
+  auto pid = a_->exec("SELECT pg_backend_pid()");
+  testdb::query("SELECT pg_terminate_backend($1::int)", {*pid.rows[0][0]});
+  ASSERT_TRUE(lockSoon(*cb_));
+  ASSERT_EQ(cb_->putField("DESCRIPCIO", "ESCRITO ENTRE TANTO"), client::OK);
+  ASSERT_EQ(cb_->commit(), client::OK);
+  cb_->unlockAll();
+
+  EXPECT_EQ(ca_->commit(), client::CONNECTION_LOST);
+  ASSERT_TRUE(a_->reconnect());
+  EXPECT_EQ(ca_->commit(), client::LOCK_LOST);
+  EXPECT_EQ(stored(first_), "ESCRITO ENTRE TANTO" + std::string(11, ' '));
+  EXPECT_EQ(ca_->commit(), client::OK) << "reported once; nothing is left to write";
+  EXPECT_EQ(advisoryLocks(*a_), 0);
+
+  // A batch begun before the loss and finished after it is refused whole.
+  ASSERT_TRUE(ca_->lock());
+  ASSERT_EQ(ca_->putField("CUENTA", "7777"), client::OK);
+  ASSERT_TRUE(a_->reconnect());
+  ASSERT_EQ(ca_->putField("DESCRIPCIO", "SEGUNDA MITAD"), client::OK);
+  EXPECT_EQ(ca_->commit(), client::LOCK_LOST);
+  EXPECT_NE(stored(first_, "CUENTA"), "7777");
+  EXPECT_EQ(stored(first_), "ESCRITO ENTRE TANTO" + std::string(11, ' '));
+  EXPECT_EQ(advisoryLocks(*a_), 0) << "the second half's own lock was released";
+}
+
+TEST_F(LocksTest, TheLockTableMatchesTheCursorAfterACommitThatFindsNoRecord) {
+  ca_->skip(2);
+  const int64_t gone = ca_->recno();
+  ASSERT_EQ(ca_->putField("DESCRIPCIO", "SIN CANDADO"), client::OK);
+  EXPECT_EQ(advisoryLocks(*a_), 1) << "the write took a lock of its own";
+  testdb::query("DELETE FROM t_client_locks.\"CATCUE\" WHERE _recno = $1", {std::to_string(gone)});
+  EXPECT_EQ(ca_->commit(), client::WRITE_ERROR);
+  EXPECT_EQ(advisoryLocks(*a_), 0) << "the write's lock is not leaked";
+  EXPECT_FALSE(ca_->holdsLock(gone));
+
+  ca_->goTo(first_);
+  ASSERT_TRUE(ca_->lock());
+  ASSERT_EQ(ca_->putField("DESCRIPCIO", "CON CANDADO"), client::OK);
+  testdb::query("DELETE FROM t_client_locks.\"CATCUE\" WHERE _recno = $1",
+                {std::to_string(first_)});
+  EXPECT_EQ(ca_->commit(), client::WRITE_ERROR);
+  EXPECT_TRUE(ca_->holdsLock(first_));
+  EXPECT_EQ(advisoryLocks(*a_), 1) << "the record lock stays until the unlock";
+  ca_->unlockAll();
+  EXPECT_EQ(advisoryLocks(*a_), 0);
+  testdb::createDictionary("t_client_locks", true);  // the deleted records back
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "client/connection.h"
 #include "client/cursor.h"
 #include "client/session.h"
+#include "client/status.h"
 #include "tests/rdd/rdd_fixture.h"
 
 namespace {
@@ -53,18 +54,24 @@ class DroppingDriver : public client::Driver {
   std::shared_ptr<client::Driver> real_ = client::libpqDriver();
 };
 
+// Connects the layer to the dictionary through a DroppingDriver and opens
+// CATCUE with its first record locked.
+std::shared_ptr<DroppingDriver> connectAndLock(const std::string& path) {
+  auto driver = std::make_shared<DroppingDriver>();
+  auto previous = client::setDefaultDriver(driver);
+  const testdb::Credentials who = testdb::createClientUser();
+  EXPECT_TRUE(rdd::ADSCONNECT60(path, 4, who.user, who.password));
+  client::setDefaultDriver(previous);
+  EXPECT_TRUE(rddtest::open("CATCUE", "CATCUE"));
+  EXPECT_TRUE(rdd::RLOCK());
+  return driver;
+}
+
 TEST(LostConnectionTest, RetryReconnectsAndTheOldLocksAreGone) {
   const std::string path = testdb::createDictionary(kSchema, false);
   rddtest::addAccounts(
       kSchema, {{"1000", "0000", "0000", "0000", "ONE"}, {"2000", "0000", "0000", "0000", "TWO"}});
-  auto driver = std::make_shared<DroppingDriver>();
-  auto previous = client::setDefaultDriver(driver);
-  const testdb::Credentials who = testdb::createClientUser();
-  ASSERT_TRUE(rdd::ADSCONNECT60(path, 4, who.user, who.password));
-  client::setDefaultDriver(previous);
-
-  ASSERT_TRUE(rddtest::open("CATCUE", "CATCUE"));
-  ASSERT_TRUE(rdd::RLOCK());
+  auto driver = connectAndLock(path);
   driver->last->drop();
 
   // Another client can have the record once the dead session is gone.
@@ -94,6 +101,43 @@ TEST(LostConnectionTest, RetryReconnectsAndTheOldLocksAreGone) {
   EXPECT_THROW(rdd::FIELDPUT("CUENTA", "9999"), rddtest::Abandoned);
   ASSERT_EQ(writes.errors.size(), 1u);
   EXPECT_EQ(writes.errors[0].Description, "Lock required");
+  otherCursor.reset();
+  other.shutdown();
+  rdd::DBCLOSEALL();
+}
+
+TEST(LostConnectionTest, AWriteBufferedBeforeTheLossIsRefusedAfterTheReconnect) {
+  const std::string schema = kSchema + "_pending";
+  const std::string path = testdb::createDictionary(schema, false);
+  rddtest::addAccounts(schema, {{"1000", "0000", "0000", "0000", "ONE"}});
+  auto driver = connectAndLock(path);
+  rdd::FIELDPUT("DESCRIPCIO", "BUFFERED UNDER THE LOCK");
+  driver->last->drop();
+
+  // Meanwhile another client takes the record and commits its own value.
+  client::Connection other;
+  const testdb::Credentials otherUser = testdb::createClientUser();
+  ASSERT_TRUE(other.connect(path, 4, otherUser.user, otherUser.password));
+  int code = 0;
+  auto otherCursor = other.open("CATCUE", true, code);
+  ASSERT_NE(otherCursor, nullptr);
+  bool locked = false;
+  for (int i = 0; i < 100 && !locked; ++i) locked = otherCursor->lock();
+  ASSERT_TRUE(locked);
+  ASSERT_EQ(otherCursor->putField("DESCRIPCIO", "THE OTHER CLIENT'S"), client::OK);
+  ASSERT_EQ(otherCursor->commit(), client::OK);
+  otherCursor->unlockAll();
+
+  ErrorRecorder recorder;
+  recorder.retries = 1;
+  rdd::DBCOMMIT();
+  ASSERT_EQ(recorder.errors.size(), 2u);
+  EXPECT_EQ(recorder.errors[0].SubCode, client::CONNECTION_LOST);
+  EXPECT_EQ(recorder.errors[1].Description, "Lock required");
+  EXPECT_EQ(recorder.errors[1].SubCode, client::LOCK_LOST);
+  EXPECT_FALSE(recorder.errors[1].CanRetry);
+  const auto rows = testdb::query("SELECT \"DESCRIPCIO\" FROM " + rddtest::table(schema, "CATCUE"));
+  EXPECT_EQ(*rows[0][0], "THE OTHER CLIENT'S" + std::string(12, ' '));
   otherCursor.reset();
   other.shutdown();
   rdd::DBCLOSEALL();
