@@ -244,7 +244,7 @@ std::unique_ptr<Cursor> Connection::open(const std::string& table, bool hideDele
   // table held exclusively by another session refuse the open.
   int rc = cursor->goTop();
   if (rc != OK) {
-    code = rc == WRITE_NOT_ALLOWED ? OPEN_DENIED : rc == LOCK_REQUIRED ? OPEN_IN_USE : rc;
+    code = rc == READ_DENIED ? OPEN_DENIED : rc == TABLE_BUSY ? OPEN_IN_USE : rc;
     return nullptr;
   }
   return cursor;

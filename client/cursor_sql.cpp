@@ -79,7 +79,10 @@ bool Cursor::fetch(const std::string& where, bool filtered, bool descending, int
   }
   QueryResult r = conn_->exec(sql, params);
   if (!r.ok()) {
-    failed(r);
+    // A read waits no longer than the session's lock wait.
+    const int code = failed(r);
+    if (code == LOCK_REQUIRED) lastCode_ = TABLE_BUSY;
+    if (code == WRITE_NOT_ALLOWED) lastCode_ = READ_DENIED;
     return false;
   }
   const size_t n = info_->fields.size();

@@ -6,11 +6,6 @@ namespace client {
 
 namespace {
 
-std::string upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 struct Node {
   std::string sql;
   char type = 'C';

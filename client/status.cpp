@@ -26,8 +26,10 @@ std::string codeText(int code) {
       return "no order selected";
     case CACHE_REFUSED:
       return "read-ahead size refused";
-    case RELATION_REFUSED:
-      return "relation refused";
+    case TABLE_BUSY:
+      return "the table is held exclusively by another session";
+    case READ_DENIED:
+      return "the server refuses this user the table";
     case LOCK_REQUIRED:
       return "the record is locked by another client";
     case WRITE_NOT_ALLOWED:

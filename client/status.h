@@ -29,7 +29,10 @@ enum Code : int {
   KEY_TYPE_MISMATCH = 7053,   // a seek or scope value of another type than the key
   NO_ORDER = 7054,            // the operation needs an order (scope without one)
   CACHE_REFUSED = 7055,       // read-ahead size outside 1..10000, or table closed
-  RELATION_REFUSED = 7056,    // the relation text or child cannot be served
+  // A read refused by the server: the table is held exclusively by another
+  // session (after the bounded lock wait), or this user may not read it.
+  TABLE_BUSY = 7057,
+  READ_DENIED = 7058,
 
   // --- writes ------------------------------------------------------------------
   LOCK_REQUIRED = 5035,      // another client holds the record's lock (after the bounded wait)

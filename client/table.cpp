@@ -10,6 +10,12 @@ bool isWindows1252(const std::string& text) {
   return true;
 }
 
+std::string upper(std::string name) {
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return name;
+}
+
 std::string quoteIdent(const std::string& name) {
   std::string out = "\"";
   for (char c : name) {

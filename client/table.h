@@ -13,6 +13,10 @@ namespace client {
 // bytes the code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D).
 bool isWindows1252(const std::string& text);
 
+// Upper-case form of a name (letters a to z only): fields, tags, aliases
+// and key functions compare so.
+std::string upper(std::string name);
+
 // A name as an SQL identifier: in double quotes, inner quotes doubled.
 std::string quoteIdent(const std::string& name);
 

@@ -2,6 +2,7 @@
 
 #include "client/status.h"
 #include "rdd/config.h"
+#include "rdd/connections.h"
 #include "rdd/failure.h"
 #include "rdd/rdd.h"
 #include "rdd/relation.h"
@@ -11,20 +12,21 @@ namespace rdd {
 
 namespace {
 
-// Opens the table through the default connection; a lost connection raises
-// the error that allows "Retry", which reconnects and opens again.
+// Opens the table through the connection; a lost connection raises the
+// error that allows "Retry", which reconnects and opens again.
 std::unique_ptr<client::Cursor> openTable(client::Connection* conn, const std::string& table,
                                           int& code) {
-  for (;;) {
-    if (!conn) {
-      code = client::NOT_CONNECTED;
-      return nullptr;
-    }
-    auto cursor = conn->open(table, config::hideDeleted(), code);
-    if (cursor || code != client::CONNECTION_LOST) return cursor;
-    if (!failure::raiseAskRetry(failure::connectionLost(code, "DBUSEAREA", table))) return nullptr;
-    conn->reconnect();
+  std::unique_ptr<client::Cursor> cursor;
+  if (!conn) {
+    code = client::NOT_CONNECTED;
+    return cursor;
   }
+  code = runClient(conn, table, "DBUSEAREA", [&] {
+    int refusal = client::OK;
+    cursor = conn->open(table, config::hideDeleted(), refusal);
+    return refusal;
+  });
+  return cursor;
 }
 
 }  // namespace
@@ -79,6 +81,10 @@ void selectArea(const std::string& alias) {
 
 AreaScope::AreaScope(const std::string& alias) : previous_(ALIAS()) {
   selectArea(alias);
+}
+
+AreaScope::AreaScope(WorkArea* area) : previous_(ALIAS()) {
+  areas::select(area);
 }
 
 AreaScope::~AreaScope() {

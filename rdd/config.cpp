@@ -1,5 +1,6 @@
 #include "rdd/config.h"
 
+#include "rdd/connections.h"
 #include "rdd/rdd.h"
 #include "rdd/work_area.h"
 #include "runtime/program_end.h"
@@ -10,7 +11,6 @@ namespace {
 bool gHideDeleted = false;
 std::string gDefaultDriver = "ADS";
 bool gRightsCheck = true;
-int gServerTypes = 7;
 int gFileType = 3;
 bool gNetErr = false;
 
@@ -73,24 +73,10 @@ bool ADSRIGHTSCHECK(bool check) {
   return previous;
 }
 
-void ADSSETSERVERTYPE(int types) {
-  gServerTypes = types;
-}
-
 int ADSSETFILETYPE(int type) {
   const int previous = gFileType;
   gFileType = type;
   return previous;
-}
-
-bool ADSCONNECT60(const std::string& dictionaryPath, int serverType, const std::string& user,
-                  const std::string& password) {
-  config::registerProgramEnd();
-  auto connection = std::make_unique<client::Connection>();
-  // Only a type that is also allowed may be asked for.
-  if (!connection->connect(dictionaryPath, serverType & gServerTypes, user, password)) return false;
-  setDefaultConnection(std::move(connection));
-  return true;
 }
 
 bool NETERR() {

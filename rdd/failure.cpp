@@ -88,14 +88,21 @@ rt::ErrorRecord badText(int clientCode, const std::string& operation, const std:
   return e;
 }
 
-bool raiseAskRetry(const rt::ErrorRecord& error) {
-  return rt::raise(error).how == rt::Recovery::Retry;
+rt::ErrorRecord readError(int clientCode, const std::string& operation, const std::string& table) {
+  rt::ErrorRecord e = record(kTables, rt::EG_READ, clientCode, "Read error");
+  e.Operation = operation;
+  e.FileName = table;
+  e.CanRetry = true;
+  e.CanDefault = true;
+  std::cerr << operation << " on " << table << " refused: " << client::codeText(clientCode) << "\n";
+  return e;
 }
 
-bool retrying(const std::function<bool()>& attempt, const std::function<rt::ErrorRecord()>& fail) {
+bool retryWhileAsked(const std::function<bool()>& attempt,
+                     const std::function<rt::ErrorRecord()>& fail) {
   for (;;) {
     if (attempt()) return true;
-    if (!raiseAskRetry(fail())) return false;
+    if (rt::raise(fail()).how != rt::Recovery::Retry) return false;
   }
 }
 

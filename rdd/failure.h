@@ -2,8 +2,8 @@
 // The run-time errors of the table-cursor layer. Each builder fills the record
 // exactly as the launcher and the error box expect it: subsystem, general
 // code, subcode, operation or file, description and the choices allowed.
-// retrying() runs an operation again for as long as the handler answers
-// "Retry", so "Retry" really repeats what failed.
+// retryWhileAsked() runs an operation again for as long as the handler
+// answers "Retry", so "Retry" really repeats what failed.
 
 #include <functional>
 #include <string>
@@ -45,12 +45,16 @@ rt::ErrorRecord connectionLost(int clientCode, const std::string& operation,
 // client's code and the command; Default only, which drops the operation.
 rt::ErrorRecord badText(int clientCode, const std::string& operation, const std::string& table);
 
-// Raises the error; true when the handler answered "Retry".
-bool raiseAskRetry(const rt::ErrorRecord& error);
+// A read that the server refused for another reason than a lost connection
+// (the table held exclusively by another session, a right withdrawn, ...):
+// "Read error", ADSADT with the client's code and the command; Retry repeats
+// the read, Default leaves the position as it was.
+rt::ErrorRecord readError(int clientCode, const std::string& operation, const std::string& table);
 
 // Runs attempt until it reports success, raising the error that fail()
 // describes after each failed try; stops when the answer is not "Retry".
 // Returns whether the attempt succeeded in the end.
-bool retrying(const std::function<bool()>& attempt, const std::function<rt::ErrorRecord()>& fail);
+bool retryWhileAsked(const std::function<bool()>& attempt,
+                     const std::function<rt::ErrorRecord()>& fail);
 
 }  // namespace rdd::failure

@@ -39,10 +39,10 @@ rt::Value FIELDGET(const std::string& field) {
   if (!a) return rt::Value();
   relation::settle(*a);
   std::optional<rt::Value> value;
-  failure::retrying(
+  failure::retryWhileAsked(
       [&] {
-        value = query<std::optional<rt::Value>>(*a, "FIELDGET",
-                                                [&] { return a->cursor->field(field); });
+        value = runClientValue<std::optional<rt::Value>>(
+            *a, "FIELDGET", [&] { return a->cursor->field(field); }, Refusal::Returned);
         return value.has_value();
       },
       [&] { return failure::noVariable(upper(field)); });
@@ -60,9 +60,9 @@ void FIELDPUT(const std::string& field, const rt::Value& value) {
     return;
   }
   int code = client::OK;
-  failure::retrying(
+  failure::retryWhileAsked(
       [&] {
-        code = call(*a, "FIELDPUT", [&] {
+        code = runClient(*a, "FIELDPUT", [&] {
           return a->cursor->putField(field, fitted(a->cursor->table(), field, value));
         });
         return code != client::FIELD_NOT_FOUND && code != client::NO_RECORD;

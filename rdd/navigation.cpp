@@ -17,7 +17,8 @@ void position(const char* command, const std::function<int(client::Cursor&)>& op
   WorkArea* a = areas::current(command);
   if (!a) return;
   a->due = false;
-  call(*a, command, [&] { return op(*a->cursor); });
+  runClient(
+      *a, command, [&] { return op(*a->cursor); }, Refusal::RaisedAsReadError);
   relation::positionedItself(*a);
 }
 
@@ -27,7 +28,7 @@ T state(const char* command, T none, const std::function<T(client::Cursor&)>& op
   WorkArea* a = areas::current(command);
   if (!a) return none;
   relation::settle(*a);
-  return query<T>(*a, command, [&] { return op(*a->cursor); });
+  return runClientValue<T>(*a, command, [&] { return op(*a->cursor); });
 }
 
 // A key value the client refused as text outside Windows-1252.
@@ -40,7 +41,8 @@ void badKey(int code, const char* command, const WorkArea& a) {
 bool ADSCACHERECORDS(int records) {
   WorkArea* a = areas::current("ADSCACHERECORDS");
   if (!a) return false;
-  const int code = call(*a, "ADSCACHERECORDS", [&] { return a->cursor->setCacheSize(records); });
+  const int code =
+      runClient(*a, "ADSCACHERECORDS", [&] { return a->cursor->setCacheSize(records); });
   if (code == client::OK) return true;
   rt::raise(failure::noWorkArea("ADSCACHERECORDS"));
   return false;
@@ -53,7 +55,7 @@ std::string ORDSETFOCUS(const std::string& tag) {
   // Selecting the order already current keeps it as it is, scope included.
   if (upper(tag) == upper(previous)) return previous;
   // An unknown or untranslatable tag leaves the natural order, silently.
-  call(*a, "ORDSETFOCUS", [&] { return a->cursor->setOrder(tag); });
+  runClient(*a, "ORDSETFOCUS", [&] { return a->cursor->setOrder(tag); });
   return previous;
 }
 
@@ -73,7 +75,8 @@ void DBSKIP(long records) {
   WorkArea* a = areas::current("DBSKIP");
   if (!a) return;
   relation::settle(*a);
-  call(*a, "DBSKIP", [&] { return a->cursor->skip(records); });
+  runClient(
+      *a, "DBSKIP", [&] { return a->cursor->skip(records); }, Refusal::RaisedAsReadError);
   relation::moved(*a);
 }
 
@@ -81,10 +84,11 @@ bool DBSEEK(const rt::Value& key) {
   WorkArea* a = areas::current("DBSEEK");
   if (!a) return false;
   a->due = false;
-  const int code = call(*a, "DBSEEK", [&] { return a->cursor->seek(key); });
+  const int code = runClient(
+      *a, "DBSEEK", [&] { return a->cursor->seek(key); }, Refusal::RaisedAsReadError);
   relation::positionedItself(*a);
   badKey(code, "DBSEEK", *a);
-  return query<bool>(*a, "DBSEEK", [&] { return a->cursor->found(); });
+  return runClientValue<bool>(*a, "DBSEEK", [&] { return a->cursor->found(); });
 }
 
 void ORDSCOPE(int which, const rt::Value& value) {
@@ -92,7 +96,7 @@ void ORDSCOPE(int which, const rt::Value& value) {
   if (!a) return;
   // Without an order, or with a value of another type than the key, the
   // client sets nothing and that is all.
-  const int code = call(*a, "ORDSCOPE", [&] {
+  const int code = runClient(*a, "ORDSCOPE", [&] {
     return which == 0 ? a->cursor->setScopeTop(value) : a->cursor->setScopeBottom(value);
   });
   badKey(code, "ORDSCOPE", *a);

@@ -22,7 +22,9 @@ constexpr int SET_DELETED = 11;
 rt::Value SET(int setting, const rt::Value& value);
 // Makes the named driver the default of later opens; returns the previous name.
 std::string RDDSETDEFAULT(const std::string& driver);
-// false: later opens ignore the tables' access rights. Returns the previous setting.
+// Kept for the start-up sequence, which switches it off. It changes nothing:
+// the server enforces every table's rights for every user, and no client can
+// set them aside. Returns the previous setting.
 bool ADSRIGHTSCHECK(bool check);
 // The allowed server types, a bit set: 1 local, 2 remote, 4 internet.
 void ADSSETSERVERTYPE(int types);
@@ -34,8 +36,10 @@ int ADSSETFILETYPE(int type);
 bool ADSCONNECT60(const std::string& dictionaryPath, int serverType, const std::string& user,
                   const std::string& password);
 
-// The network-error flag: set by an open refused with 1001 or 7008 and by the
-// error handler's silent cases.
+// The network-error flag: set by an open refused with 1001 or 7008, by a
+// refused append, and by the error handler's silent cases (an open refused
+// for a sharing violation, a failed append lock); cleared by the next open
+// and the next append.
 bool NETERR();
 void NETERR(bool flag);
 
@@ -54,10 +58,14 @@ std::string ALIAS();
 // raises "Alias does not exist" (BASE/1002, Retry allowed).
 void selectArea(const std::string& alias);
 
-// Selects a work area for a scope's lifetime, restoring the previous selection.
+struct WorkArea;
+
+// Selects a work area for a scope's lifetime and then restores the previous
+// selection by its alias (none, when that area was closed meanwhile).
 class AreaScope {
  public:
   explicit AreaScope(const std::string& alias);
+  explicit AreaScope(WorkArea* area);
   ~AreaScope();
   AreaScope(const AreaScope&) = delete;
   AreaScope& operator=(const AreaScope&) = delete;

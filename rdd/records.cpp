@@ -13,7 +13,8 @@ bool RLOCK() {
   WorkArea* a = areas::current("RLOCK");
   if (!a) return false;
   relation::settle(*a);
-  return query<bool>(*a, "RLOCK", [&] { return a->cursor->lock(); });
+  return runClientValue<bool>(
+      *a, "RLOCK", [&] { return a->cursor->lock(); }, Refusal::Returned);
 }
 
 bool DBAPPEND() {
@@ -21,7 +22,8 @@ bool DBAPPEND() {
   WorkArea* a = areas::current("DBAPPEND");
   if (!a) return false;
   const bool added =
-      !a->readOnly && query<bool>(*a, "DBAPPEND", [&] { return a->cursor->append(); });
+      !a->readOnly && runClientValue<bool>(
+                          *a, "DBAPPEND", [&] { return a->cursor->append(); }, Refusal::Returned);
   if (!added) {
     NETERR(true);
     return false;
@@ -36,13 +38,14 @@ bool DBDELETE() {
   if (!a) return false;
   relation::settle(*a);
   if (a->readOnly) return false;
-  return query<bool>(*a, "DBDELETE", [&] { return a->cursor->deleteRecord(); });
+  return runClientValue<bool>(
+      *a, "DBDELETE", [&] { return a->cursor->deleteRecord(); }, Refusal::Returned);
 }
 
 void DBCOMMIT() {
   WorkArea* a = areas::current("DBCOMMIT");
   if (!a) return;
-  const int code = call(*a, "DBCOMMIT", [&] { return a->cursor->commit(); });
+  const int code = runClient(*a, "DBCOMMIT", [&] { return a->cursor->commit(); });
   if (code == client::OK || code == client::NO_RECORD || code == client::CONNECTION_LOST) return;
   // The field writes were accepted one by one; a commit the server still
   // refuses would lose them without a word, so it is told.

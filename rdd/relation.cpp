@@ -8,18 +8,6 @@ namespace rdd::relation {
 
 namespace {
 
-// Selects an area for a scope's lifetime, restoring the previous selection.
-class Selected {
- public:
-  explicit Selected(WorkArea* area) : previous_(areas::selected()) { areas::select(area); }
-  ~Selected() { areas::select(previous_); }
-  Selected(const Selected&) = delete;
-  Selected& operator=(const Selected&) = delete;
-
- private:
-  WorkArea* previous_;
-};
-
 const Relation* relationOf(const WorkArea& child) {
   if (!child.parent) return nullptr;
   const auto& rels = child.parent->relations;
@@ -51,15 +39,17 @@ void settle(WorkArea& area) {
     const auto keyOf = rel->key;
     rt::Value key;
     {
-      Selected scope(&parent);
+      AreaScope scope(&parent);
       key = keyOf ? keyOf() : rt::Value();
     }
     client::Cursor& c = *area.cursor;
     if (scoped) {
-      call(area, "DBSETRELATION", [&] { return c.setScope(key, key); });
-      call(area, "DBSETRELATION", [&] { return c.goTop(); });
+      runClient(area, "DBSETRELATION", [&] { return c.setScope(key, key); });
+      runClient(
+          area, "DBSETRELATION", [&] { return c.goTop(); }, Refusal::RaisedAsReadError);
     } else {
-      call(area, "DBSETRELATION", [&] { return c.seek(key); });
+      runClient(
+          area, "DBSETRELATION", [&] { return c.seek(key); }, Refusal::RaisedAsReadError);
     }
   }
   moved(area);

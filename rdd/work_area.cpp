@@ -1,7 +1,6 @@
 #include "rdd/work_area.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "client/status.h"
 #include "rdd/failure.h"
@@ -17,17 +16,7 @@ std::vector<std::unique_ptr<WorkArea>>& all() {
 
 WorkArea* gSelected = nullptr;
 
-std::vector<std::unique_ptr<client::Connection>>& connections() {
-  static std::vector<std::unique_ptr<client::Connection>> list;
-  return list;
-}
-
 }  // namespace
-
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 namespace areas {
 
@@ -84,7 +73,7 @@ void forEach(const std::function<void(WorkArea&)>& f) {
 
 WorkArea* require(const std::string& alias) {
   WorkArea* found = nullptr;
-  failure::retrying(
+  failure::retryWhileAsked(
       [&] {
         found = find(alias);
         return found != nullptr;
@@ -101,25 +90,37 @@ WorkArea* current(const char* command) {
 
 }  // namespace areas
 
-client::Connection* defaultConnection() {
-  return connections().empty() ? nullptr : connections().back().get();
+namespace {
+
+bool refusedRead(int code) {
+  return code == client::TABLE_BUSY || code == client::READ_DENIED ||
+         code == client::SERVER_ERROR || code == client::DICTIONARY_ERROR;
 }
 
-void setDefaultConnection(std::unique_ptr<client::Connection> connection) {
-  connections().push_back(std::move(connection));
+}  // namespace
+
+int runClient(client::Connection* connection, const std::string& table, const char* command,
+              const std::function<int()>& op, Refusal refusal) {
+  int code = client::OK;
+  bool again = false;
+  failure::retryWhileAsked(
+      [&] {
+        if (again && code == client::CONNECTION_LOST) connection->reconnect();
+        again = true;
+        code = op();
+        if (code == client::CONNECTION_LOST) return false;
+        return refusal == Refusal::Returned || !refusedRead(code);
+      },
+      [&] {
+        return code == client::CONNECTION_LOST ? failure::connectionLost(code, command, table)
+                                               : failure::readError(code, command, table);
+      });
+  return code;
 }
 
-void shutdownConnections() {
-  for (auto& c : connections()) c->shutdown();
-}
-
-int call(WorkArea& area, const char* operation, const std::function<int()>& op) {
-  for (;;) {
-    const int code = op();
-    if (code != client::CONNECTION_LOST) return code;
-    if (!failure::raiseAskRetry(failure::connectionLost(code, operation, area.table))) return code;
-    area.connection->reconnect();
-  }
+int runClient(WorkArea& area, const char* command, const std::function<int()>& op,
+              Refusal refusal) {
+  return runClient(area.connection, area.table, command, op, refusal);
 }
 
 }  // namespace rdd

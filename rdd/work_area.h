@@ -36,7 +36,9 @@ struct Relation {
   std::function<rt::Value()> key;
   std::string keyText;
   bool scoped = false;
-  bool serverHeld = false;  // the client positions the child itself
+  // true: the client accepted the key text and keeps the child positioned
+  // with the parent's reads; false: the layer seeks the child itself.
+  bool serverHeld = false;
 };
 
 struct WorkArea {
@@ -76,28 +78,37 @@ WorkArea* current(const char* command);
 
 }  // namespace areas
 
-// The default connection: the last one ADSCONNECT60 made (null before).
-client::Connection* defaultConnection();
-void setDefaultConnection(std::unique_ptr<client::Connection> connection);
-// Shuts every connection down (the program end's last step).
-void shutdownConnections();
+// How runClient meets a refusal other than a lost connection.
+enum class Refusal {
+  Returned,           // only the code tells it (writes, locks, settings)
+  RaisedAsReadError,  // a refused read raises "Read error" (navigation, state)
+};
 
-// Runs a client operation on the area's cursor. While it reports a lost
-// connection it raises the error that allows "Retry"; "Retry" reconnects and
-// runs it again. Returns the operation's last code.
-int call(WorkArea& area, const char* operation, const std::function<int()>& op);
-// For the cursor's accessors, which report through lastCode().
+// Runs a client operation for the command on the table. While it reports a
+// lost connection it raises "Connection to the server lost" (Retry only);
+// "Retry" reconnects and runs it again. With Refusal::RaisedAsReadError a
+// read the server refused raises "Read error" as well, whose "Retry" runs it
+// again. Returns the operation's last code.
+int runClient(client::Connection* connection, const std::string& table, const char* command,
+              const std::function<int()>& op, Refusal refusal = Refusal::Returned);
+int runClient(WorkArea& area, const char* command, const std::function<int()>& op,
+              Refusal refusal = Refusal::Returned);
+// runClient for the cursor's accessors, which report through lastCode().
 template <class T>
-T query(WorkArea& area, const char* operation, const std::function<T()>& op) {
+T runClientValue(WorkArea& area, const char* command, const std::function<T()>& op,
+                 Refusal refusal = Refusal::RaisedAsReadError) {
   T result{};
-  call(area, operation, [&] {
-    result = op();
-    return area.cursor->lastCode();
-  });
+  runClient(
+      area, command,
+      [&] {
+        result = op();
+        return area.cursor->lastCode();
+      },
+      refusal);
   return result;
 }
 
-// Upper-case form of a name (aliases, fields, tags and drivers compare so).
-std::string upper(std::string text);
+// Names (aliases, fields, tags and drivers) compare in upper case.
+using client::upper;
 
 }  // namespace rdd

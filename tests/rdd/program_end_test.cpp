@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "rdd/connections.h"
 #include "rdd/work_area.h"
 #include "tests/rdd/rdd_fixture.h"
 
