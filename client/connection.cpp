@@ -160,7 +160,7 @@ std::shared_ptr<const TableInfo> Connection::tableInfo(const std::string& table,
     if (t->name == table) return t;
   QueryResult r = exec(
       "SELECT c.oid, c.relname, has_table_privilege(c.oid, 'SELECT'),"
-      " has_table_privilege(c.oid, 'UPDATE'), has_table_privilege(c.oid, 'INSERT'),"
+      " has_any_column_privilege(c.oid, 'UPDATE'), has_any_column_privilege(c.oid, 'INSERT'),"
       " a.attname, t.typname, a.atttypmod"
       " FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
       " JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped"

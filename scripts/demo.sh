@@ -65,11 +65,11 @@ psql -X -q -v ON_ERROR_STOP=1 >/dev/null <<EOF
 SET client_min_messages = warning;
 SELECT NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'ais_demo') AS missing \\gset
 \\if :missing
-CREATE ROLE ais_demo LOGIN IN ROLE ais_client PASSWORD :'pw';
+CREATE ROLE ais_demo LOGIN IN ROLE ${dictionary}_client PASSWORD :'pw';
 \\elif :reset
 ALTER ROLE ais_demo PASSWORD :'pw';
 \\endif
-GRANT ais_client TO ais_demo;
+GRANT ${dictionary}_client TO ais_demo;
 EOF
 
 if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} && -z ${QT_QPA_PLATFORM:-} ]]; then

@@ -118,7 +118,8 @@ TEST_F(AbreDbfsTest, WithoutTheLinesTagNothingIsScopedAndNoErrorIsRaised) {
 TEST_F(AbreDbfsTest, AnOpenRefusedQuietlyRaisesAliasDoesNotExistAtTheNextStep) {
   const std::string schema = fresh();
   addJournal(schema);
-  testdb::exec("REVOKE SELECT ON " + table(schema, "ENEPOL") + " FROM ais_client");
+  testdb::exec("REVOKE SELECT ON " + table(schema, "ENEPOL") + " FROM " +
+               testdb::clientGroup(schema));
   ErrorRecorder recorder;
   EXPECT_THROW(ABREDBFS(), rddtest::Abandoned);
   ASSERT_EQ(recorder.errors.size(), 1u) << "nothing at the open itself";

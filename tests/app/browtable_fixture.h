@@ -35,7 +35,7 @@ class Environment : public ::testing::Environment {
       return rt::Value(false);
     });
     const std::string path = testdb::createDictionary(schema_, true);
-    const testdb::Credentials who = testdb::createClientUser();
+    const testdb::Credentials who = testdb::createClientUser(schema_);
     rdd::SET(rdd::SET_DELETED, "ON");
     ASSERT_TRUE(rdd::ADSCONNECT60(path, 4, who.user, who.password));
     ABREDBFS();

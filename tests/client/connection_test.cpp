@@ -12,7 +12,7 @@ using clienttest::connect;
 struct ConnectionTest : ::testing::Test {
   static void SetUpTestSuite() {
     path_ = testdb::createDictionary("t_client_conn");
-    user_ = testdb::createClientUser();
+    user_ = testdb::createClientUser("t_client_conn");
   }
   static std::string path_;
   static testdb::Credentials user_;
@@ -89,14 +89,12 @@ TEST_F(ConnectionTest, OpenRefusalsHaveTheirCodes) {
   EXPECT_FALSE(conn->open("SECRETO", false, code));
   EXPECT_EQ(code, client::OPEN_DENIED);
 
-  // Another session holds the table exclusively: the open gives up after
-  // the bounded lock wait.
-  auto other = connect(path_, user_);
-  ASSERT_TRUE(other->exec("BEGIN").ok());
-  ASSERT_TRUE(other->exec("LOCK TABLE t_client_conn.\"POLENE\" IN ACCESS EXCLUSIVE MODE").ok());
+  // Another session (an administrator's: clients may not lock a table)
+  // holds the table exclusively: the open gives up after the bounded wait.
+  testdb::exec("BEGIN; LOCK TABLE t_client_conn.\"POLENE\" IN ACCESS EXCLUSIVE MODE");
   EXPECT_FALSE(conn->open("POLENE", false, code));
   EXPECT_EQ(code, client::OPEN_IN_USE);
-  ASSERT_TRUE(other->exec("ROLLBACK").ok());
+  testdb::exec("ROLLBACK");
   EXPECT_TRUE(conn->open("POLENE", false, code)) << code;
 }
 

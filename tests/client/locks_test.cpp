@@ -23,7 +23,7 @@ bool lockSoon(client::Cursor& c) {
 struct LocksTest : ::testing::Test {
   static void SetUpTestSuite() {
     path_ = testdb::createDictionary("t_client_locks", true);
-    user_ = testdb::createClientUser();
+    user_ = testdb::createClientUser("t_client_locks");
   }
   void SetUp() override {
     a_ = clienttest::connect(path_, user_);
@@ -370,6 +370,28 @@ TEST_F(LocksTest, TheLockTableMatchesTheCursorAfterACommitThatFindsNoRecord) {
   ca_->unlockAll();
   EXPECT_EQ(advisoryLocks(*a_), 0);
   testdb::createDictionary("t_client_locks", true);  // the deleted records back
+}
+
+TEST_F(LocksTest, RecordsNumberedBeyondThirtyTwoBitsAreLockedAndWrittenLikeAnyOther) {
+  for (const char* recno : {"2147483653", "4294967301"}) {
+    SCOPED_TRACE(recno);
+    testdb::query(
+        "INSERT INTO t_client_locks.\"CATCUE\" (_recno) OVERRIDING SYSTEM VALUE "
+        "VALUES ($1::bigint)",
+        {recno});
+    ASSERT_EQ(ca_->goTo(std::stoll(recno)), client::OK);
+    ASSERT_TRUE(ca_->lock());
+    cb_->goTo(std::stoll(recno));
+    EXPECT_FALSE(cb_->lock());
+    EXPECT_EQ(cb_->putField("DESCRIPCIO", "ENCIMA"), client::LOCK_REQUIRED);
+    EXPECT_EQ(ca_->putField("DESCRIPCIO", "MUY LEJOS"), client::OK);
+    EXPECT_EQ(ca_->commit(), client::OK);
+    EXPECT_EQ(stored(std::stoll(recno)), "MUY LEJOS" + std::string(21, ' '));
+    ca_->unlockAll();
+    EXPECT_TRUE(cb_->lock());
+    cb_->unlockAll();
+    testdb::query("DELETE FROM t_client_locks.\"CATCUE\" WHERE _recno = $1::bigint", {recno});
+  }
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ struct Entry {
 struct NavigationTest : ::testing::Test {
   static void SetUpTestSuite() {
     path_ = testdb::createDictionary("t_client_nav", false);
-    user_ = testdb::createClientUser();
+    user_ = testdb::createClientUser("t_client_nav");
     // 500 accounts whose record-number order is not their key order.
     testdb::exec(
         "INSERT INTO t_client_nav.\"CATCUE\" (\"CUENTA\", \"SUBCUENTA\", \"SSUBCUENTA\", "

@@ -12,7 +12,7 @@ const char* kRelation = "numcta+numsubcta+numssubcta+numauxil";
 struct RelationTest : ::testing::Test {
   static void SetUpTestSuite() {
     path_ = testdb::createDictionary("t_client_rel", false);
-    user_ = testdb::createClientUser();
+    user_ = testdb::createClientUser("t_client_rel");
     auto account = [](const std::string& key, const std::string& descr, bool deleted) {
       testdb::query(
           "INSERT INTO t_client_rel.\"CATCUE\" (\"CUENTA\", \"SUBCUENTA\", \"SSUBCUENTA\", "

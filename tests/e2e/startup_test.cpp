@@ -65,7 +65,7 @@ class Program : public ::testing::Test {
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
     dictionary_ = testdb::createDictionary("e2e_startup");
-    user_ = testdb::createClientUser();
+    user_ = testdb::createClientUser("e2e_startup");
   }
   static std::string dictionary_;
   static testdb::Credentials user_;

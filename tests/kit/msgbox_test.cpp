@@ -88,7 +88,10 @@ TEST(MsgBox, YesNoDefaultsToYesAndIsOwnedByTheActiveWindow) {
       seen->defaultButton = box->standardButton(box->defaultButton());
       c.close(box);
     });
-    EXPECT_EQ(kit::MSGYESNO("\xBF" "Borrar? / Delete?", "Confirme"), c.result);
+    EXPECT_EQ(kit::MSGYESNO("\xBF"
+                            "Borrar? / Delete?",
+                            "Confirme"),
+              c.result);
     EXPECT_EQ(seen->icon, QMessageBox::Question);
     EXPECT_EQ(seen->defaultButton, QMessageBox::Yes);
     EXPECT_EQ(seen->owner, &window);

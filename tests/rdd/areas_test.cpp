@@ -20,7 +20,8 @@ class AreasTest : public ::testing::Test {
   }
   void TearDown() override {
     rdd::DBCLOSEALL();
-    testdb::exec("GRANT SELECT ON " + rddtest::table(kSchema, "ENEPOL") + " TO ais_client");
+    testdb::exec("GRANT SELECT ON " + rddtest::table(kSchema, "ENEPOL") + " TO " +
+                 testdb::clientGroup(kSchema));
   }
 };
 
@@ -41,7 +42,8 @@ TEST_F(AreasTest, OpenSelectsTheNewAreaAndNamedOperationsRestoreTheSelection) {
 
 TEST_F(AreasTest, QuietlyRefusedOpenLeavesNoAreaAndTheNextNamedStepRaisesAliasDoesNotExist) {
   ASSERT_TRUE(rddtest::open("CATCUE", "CATCUE"));
-  testdb::exec("REVOKE SELECT ON " + rddtest::table(kSchema, "ENEPOL") + " FROM ais_client");
+  testdb::exec("REVOKE SELECT ON " + rddtest::table(kSchema, "ENEPOL") + " FROM " +
+               testdb::clientGroup(kSchema));
   ErrorRecorder recorder;
   rdd::NETERR(false);
 

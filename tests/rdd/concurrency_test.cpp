@@ -73,7 +73,7 @@ TEST(ConcurrencyTest, ManyClientsIncrementingUnderLocksLoseNoIncrement) {
                  "\") SELECT " + zero + " FROM generate_series(1, " + std::to_string(kRecords) +
                  ")");
   }
-  const testdb::Credentials who = testdb::createClientUser();
+  const testdb::Credentials who = testdb::createClientUser(kSchema);
   for (const Counter& c : counters) {
     const long first = std::stol(
         *testdb::query("SELECT min(_recno) FROM " + rddtest::table(kSchema, c.table))[0][0]);

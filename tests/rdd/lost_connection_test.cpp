@@ -56,10 +56,10 @@ class DroppingDriver : public client::Driver {
 
 // Connects the layer to the dictionary through a DroppingDriver and opens
 // CATCUE with its first record locked.
-std::shared_ptr<DroppingDriver> connectAndLock(const std::string& path) {
+std::shared_ptr<DroppingDriver> connectAndLock(const std::string& schema, const std::string& path) {
   auto driver = std::make_shared<DroppingDriver>();
   auto previous = client::setDefaultDriver(driver);
-  const testdb::Credentials who = testdb::createClientUser();
+  const testdb::Credentials who = testdb::createClientUser(schema);
   EXPECT_TRUE(rdd::ADSCONNECT60(path, 4, who.user, who.password));
   client::setDefaultDriver(previous);
   EXPECT_TRUE(rddtest::open("CATCUE", "CATCUE"));
@@ -71,12 +71,12 @@ TEST(LostConnectionTest, RetryReconnectsAndTheOldLocksAreGone) {
   const std::string path = testdb::createDictionary(kSchema, false);
   rddtest::addAccounts(
       kSchema, {{"1000", "0000", "0000", "0000", "ONE"}, {"2000", "0000", "0000", "0000", "TWO"}});
-  auto driver = connectAndLock(path);
+  auto driver = connectAndLock(kSchema, path);
   driver->last->drop();
 
   // Another client can have the record once the dead session is gone.
   client::Connection other;
-  const testdb::Credentials otherUser = testdb::createClientUser();
+  const testdb::Credentials otherUser = testdb::createClientUser(kSchema);
   ASSERT_TRUE(other.connect(path, 4, otherUser.user, otherUser.password));
   int code = 0;
   auto otherCursor = other.open("CATCUE", true, code);
@@ -110,13 +110,13 @@ TEST(LostConnectionTest, AWriteBufferedBeforeTheLossIsRefusedAfterTheReconnect) 
   const std::string schema = kSchema + "_pending";
   const std::string path = testdb::createDictionary(schema, false);
   rddtest::addAccounts(schema, {{"1000", "0000", "0000", "0000", "ONE"}});
-  auto driver = connectAndLock(path);
+  auto driver = connectAndLock(schema, path);
   rdd::FIELDPUT("DESCRIPCIO", "BUFFERED UNDER THE LOCK");
   driver->last->drop();
 
   // Meanwhile another client takes the record and commits its own value.
   client::Connection other;
-  const testdb::Credentials otherUser = testdb::createClientUser();
+  const testdb::Credentials otherUser = testdb::createClientUser(schema);
   ASSERT_TRUE(other.connect(path, 4, otherUser.user, otherUser.password));
   int code = 0;
   auto otherCursor = other.open("CATCUE", true, code);

@@ -60,7 +60,7 @@ inline std::string table(const std::string& schema, const std::string& name) {
 // the dictionary path.
 inline std::string connectFresh(const std::string& schema, bool demoData = false) {
   const std::string path = testdb::createDictionary(schema, demoData);
-  const testdb::Credentials who = testdb::createClientUser();
+  const testdb::Credentials who = testdb::createClientUser(schema);
   rdd::SET(rdd::SET_DELETED, "ON");
   EXPECT_TRUE(rdd::ADSCONNECT60(path, 4, who.user, who.password));
   return path;

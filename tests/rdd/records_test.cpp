@@ -20,7 +20,7 @@ testdb::Credentials gLayerUser;
 // The other client: a connection of its own, as another user.
 struct OtherClient {
   OtherClient() {
-    const testdb::Credentials who = testdb::createClientUser();
+    const testdb::Credentials who = testdb::createClientUser(kSchema);
     EXPECT_TRUE(connection->connect(gPath, 4, who.user, who.password));
     int code = 0;
     cursor = connection->open("CATCUE", true, code);
@@ -45,7 +45,7 @@ class RecordsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     gPath = testdb::createDictionary(kSchema, false);
-    gLayerUser = testdb::createClientUser();
+    gLayerUser = testdb::createClientUser(kSchema);
     rdd::SET(rdd::SET_DELETED, "ON");
     ASSERT_TRUE(rdd::ADSCONNECT60(gPath, 4, gLayerUser.user, gLayerUser.password));
   }
@@ -59,8 +59,7 @@ class RecordsTest : public ::testing::Test {
   }
   void TearDown() override {
     rdd::DBCLOSEALL();
-    testdb::exec("GRANT SELECT, INSERT, UPDATE ON " + rddtest::table(kSchema, "CATCUE") +
-                 " TO ais_client");
+    testdb::runDictionaryScripts(kSchema);  // the rights as the scripts give them
   }
   long recno = 0;
 };
@@ -119,7 +118,8 @@ TEST_F(RecordsTest, RefusedWritesRaiseTheirErrorAndWriteNothing) {
        "Lock required", 38, client::LOCK_REQUIRED},
       {"no right to write", "CUENTA", rt::Value("9999"),
        [](OtherClient&) {
-         testdb::exec("REVOKE UPDATE ON " + rddtest::table(kSchema, "CATCUE") + " FROM ais_client");
+         testdb::exec("REVOKE UPDATE ON " + rddtest::table(kSchema, "CATCUE") + " FROM " +
+                      testdb::clientGroup(kSchema));
        },
        "Write not allowed", 39, client::WRITE_NOT_ALLOWED},
       {"number too wide", "SUBTIPO", rt::Value(123), [](OtherClient&) {}, "Data width error", 34,
@@ -151,7 +151,7 @@ TEST_F(RecordsTest, RefusedWritesRaiseTheirErrorAndWriteNothing) {
     EXPECT_FALSE(e.CanDefault);
     rdd::DBCOMMIT();
     EXPECT_EQ(stored(c.field, recno), before) << "nothing was written";
-    testdb::exec("GRANT UPDATE ON " + rddtest::table(kSchema, "CATCUE") + " TO ais_client");
+    testdb::runDictionaryScripts(kSchema);  // the rights as they were
   }
 }
 
@@ -170,7 +170,8 @@ TEST_F(RecordsTest, AppendAddsABlankRecordThatIsCurrentAndLocked) {
 }
 
 TEST_F(RecordsTest, ARefusedAppendOnlySetsTheNetworkErrorFlag) {
-  testdb::exec("REVOKE INSERT ON " + rddtest::table(kSchema, "CATCUE") + " FROM ais_client");
+  testdb::exec("REVOKE INSERT ON " + rddtest::table(kSchema, "CATCUE") + " FROM " +
+               testdb::clientGroup(kSchema));
   ErrorRecorder recorder;
   rdd::DBGOTO(2);
   EXPECT_FALSE(rdd::DBAPPEND());

@@ -59,7 +59,8 @@ TEST(Server, DatabaseIsWindows1252WithByteOrderCollation) {
 }
 
 TEST(Roles, WrongPasswordIsRefusedAndTheRightOneAccepted) {
-  auto user = testdb::createClientUser();
+  testdb::createDictionary("srv_passwords", false);
+  auto user = testdb::createClientUser("srv_passwords");
   std::string refused = testdb::connectError(user.user, user.password + "x");
   EXPECT_NE(refused.find("password authentication failed"), std::string::npos) << refused;
   EXPECT_EQ(refused.find(user.password), std::string::npos) << "the reason shows no password";
@@ -73,7 +74,7 @@ TEST(Roles, WrongPasswordIsRefusedAndTheRightOneAccepted) {
 
 TEST(Roles, ClientsReadAddAndChangeRecordsButNeverDeleteOrAlter) {
   testdb::createDictionary("srv_roles", true);
-  auto user = testdb::createClientUser();
+  auto user = testdb::createClientUser("srv_roles");
   EXPECT_NO_THROW(testdb::execAs(user, R"(
     SELECT key_expr FROM srv_roles.ais_tags;
     SELECT srv_roles.xb_str("NUMPOLI", 4, 0) FROM srv_roles."POLENE";
@@ -99,13 +100,56 @@ TEST(Roles, ClientsReadAddAndChangeRecordsButNeverDeleteOrAlter) {
   }
 }
 
+TEST(Roles, RecordNumbersAreAssignedByTheServerAloneAndNeverChange) {
+  testdb::createDictionary("srv_recno", false);
+  auto user = testdb::createClientUser("srv_recno");
+  EXPECT_NO_THROW(testdb::execAs(user, R"(
+    INSERT INTO srv_recno."CATCUE" DEFAULT VALUES;
+    INSERT INTO srv_recno."CATCUE" ("CUENTA") VALUES ('1000');
+    UPDATE srv_recno."CATCUE" SET "CUENTA" = '2000', _deleted = false;
+  )"));
+  const char* refused[] = {
+      R"(INSERT INTO srv_recno."CATCUE" (_recno) OVERRIDING SYSTEM VALUE VALUES (900000))",
+      R"(INSERT INTO srv_recno."CATCUE" (_recno, "CUENTA") VALUES (DEFAULT, '3000'))",
+      R"(UPDATE srv_recno."CATCUE" SET _recno = DEFAULT)",
+  };
+  for (const char* sql : refused) {
+    EXPECT_THROW(testdb::execAs(user, sql), std::runtime_error) << sql;
+  }
+  EXPECT_THROW(testdb::exec(R"(UPDATE srv_recno."CATCUE" SET _recno = DEFAULT)"),
+               std::runtime_error)
+      << "not even the owner renumbers a record";
+  EXPECT_EQ(testdb::query(R"(SELECT string_agg(_recno::text, ',' ORDER BY _recno)
+                             FROM srv_recno."CATCUE")")[0][0],
+            "1,2");
+}
+
+TEST(Roles, EachDictionaryHasAGroupOfItsOwnAndItsUsersReadNoOtherDictionary) {
+  const std::string mine = testdb::createDictionary("srv_rights_mine", true);
+  const std::string other = testdb::createDictionary("srv_rights_other", true);
+  EXPECT_EQ(testdb::query("SELECT count(*) FROM pg_roles WHERE rolname IN "
+                          "('srv_rights_mine_client', 'srv_rights_other_client')")[0][0],
+            "2");
+  auto user = testdb::createClientUser("srv_rights_mine");
+  EXPECT_NO_THROW(testdb::execAs(user, R"(SELECT * FROM srv_rights_mine."CATCUE")"));
+  const char* refused[] = {
+      R"(SELECT * FROM srv_rights_other."CATCUE")",
+      R"(SELECT * FROM srv_rights_other.ais_tags)",
+      R"(INSERT INTO srv_rights_other."POLENE" DEFAULT VALUES)",
+      R"(SELECT srv_rights_other.xb_dtos(NULL))",
+  };
+  for (const char* sql : refused) {
+    EXPECT_THROW(testdb::execAs(user, sql), std::runtime_error) << sql;
+  }
+}
+
 TEST(Encoding, AccentedTextRoundTripsByteForByte) {
   testdb::createDictionary("srv_encoding", false);
   // Á Ó Ñ ñ é ü ¿ and the euro sign (0x80), padded to the field's 30 bytes.
   const std::string text =
       std::string("\xC1\xD3\xD1\xF1\xE9\xFC\xBF\x80") + " ACUMULADA" + std::string(12, ' ');
   ASSERT_EQ(text.size(), 30u);
-  auto user = testdb::createClientUser();
+  auto user = testdb::createClientUser("srv_encoding");
   testdb::execAs(user,
                  "INSERT INTO srv_encoding.\"CATCUE\" (\"DESCRIPCIO\") VALUES ('" + text + "')");
   auto rows = testdb::query(

@@ -145,16 +145,6 @@ std::string randomHex(size_t bytes) {
   return out;
 }
 
-// Creates the group role when missing; parallel test programs may race here.
-const char* kEnsureClientGroup = R"(
-DO $$ BEGIN
-  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'ais_client') THEN
-    CREATE ROLE ais_client NOLOGIN;
-  END IF;
-EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL;
-END $$;
-)";
-
 // Runs UTF-8 SQL text: the server converts it to the database's WIN1252.
 void runUtf8(PGconn* c, const std::string& sql, const std::string& what) {
   execLocked(c, "SET client_encoding = 'UTF8'");
@@ -358,7 +348,11 @@ std::string createDictionary(const std::string& name, bool demoData) {
   return "//" + srv.host + ":" + srv.port + "/" + srv.database + "/" + name + ".dd";
 }
 
-Credentials createClientUser() {
+std::string clientGroup(const std::string& dictionary) {
+  return dictionary + "_client";
+}
+
+Credentials createClientUser(const std::string& dictionary) {
   static std::atomic<int> counter{0};
   Credentials cred;
   cred.user =
@@ -367,13 +361,12 @@ Credentials createClientUser() {
 
   std::lock_guard lock(connectionMutex);
   PGconn* c = connection();
-  execLocked(c, kEnsureClientGroup);
   // Only the SCRAM verifier travels to the server, never the password itself.
   char* verifier =
       PQencryptPasswordConn(c, cred.password.c_str(), cred.user.c_str(), "scram-sha-256");
   if (verifier == nullptr) throw std::runtime_error(PQerrorMessage(c));
   std::string sql = "CREATE ROLE " + quoteAs(cred.user, '"') + " LOGIN PASSWORD " +
-                    quoteAs(verifier, '\'') + " IN ROLE ais_client";
+                    quoteAs(verifier, '\'') + " IN ROLE " + quoteAs(clientGroup(dictionary), '"');
   PQfreemem(verifier);
   execLocked(c, sql);
   return cred;

@@ -60,8 +60,12 @@ struct Credentials {
   std::string password;
 };
 
-// A fresh LOGIN role in the group ais_client with a random SCRAM password.
-Credentials createClientUser();
+// The client group of a dictionary: <dictionary>_client.
+std::string clientGroup(const std::string& dictionary);
+
+// A fresh LOGIN role in the dictionary's client group with a random SCRAM
+// password. The dictionary must exist.
+Credentials createClientUser(const std::string& dictionary);
 
 // Opens a connection of its own as `user` and closes it again: the empty
 // string when the server accepts it, else the server's reason.
