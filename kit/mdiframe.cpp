@@ -12,7 +12,6 @@
 #include <QSessionManager>
 #include <QTimer>
 
-#include "kit/autopilot.h"
 #include "kit/bar.h"
 #include "kit/barhost.h"
 #include "kit/cp1252.h"
@@ -108,7 +107,6 @@ void TMdiFrame::Activate() {
   showNormal();
   raise();
   activateWindow();
-  autopilot::frameShown(this);
   if (closed_) return;
   QEventLoop loop;
   connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);

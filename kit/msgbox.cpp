@@ -4,7 +4,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "kit/autopilot.h"
 #include "kit/cp1252.h"
 
 namespace kit {
@@ -21,7 +20,6 @@ int runBox(QMessageBox::Icon icon, const std::string& text, const std::string& c
   QMessageBox box(icon, fromAnsi(caption), fromAnsiLines(text), buttons, owner());
   box.setDefaultButton(byDefault);
   box.setTextFormat(Qt::PlainText);
-  autopilot::boxShown(&box);
   return box.exec();
 }
 

@@ -7,10 +7,10 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <memory>
 
-#include "kit/autopilot.h"
 #include "kit/cp1252.h"
 #include "kit/kiterror.h"
 
@@ -31,20 +31,39 @@ QSize TMsgRun::boxSize(const std::string& text, const std::string& title) {
 TMsgRun::TMsgRun(const std::string& text, const std::string& title, std::function<void()> action)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       text_(fromAnsi(text).trimmed()),
-      action_(std::move(action)) {
+      action_(std::move(action)),
+      outer_(boxSize(text, title)) {
   setWindowTitle(fromAnsi(title));
   setModal(true);
-  setFixedSize(boxSize(text, title));
+  setFixedSize(outer_);
 }
 
-void TMsgRun::showEvent(QShowEvent* event) {
-  // Centred with its frame, known once the window exists.
+void TMsgRun::centre() {
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect box = frameGeometry();
+    QRect box(QPoint(), frameGeometry().size());
     box.moveCenter(screen->geometry().center());
     move(box.topLeft());
   }
+}
+
+void TMsgRun::showEvent(QShowEvent* event) {
+  centre();
   QDialog::showEvent(event);
+}
+
+bool TMsgRun::fitFrame() {
+  // The box's size counts its frame. The frame that a window manager draws
+  // is known once the box is on screen; the client area gives up what it
+  // takes, once.
+  if (fitted_ || !windowHandle()) return false;
+  fitted_ = true;
+  const QMargins frame = windowHandle()->frameMargins();
+  const QSize client = outer_.shrunkBy(frame);
+  if (client == size() || client.isEmpty()) return false;
+  setFixedSize(client);
+  centre();
+  update();
+  return true;
 }
 
 void TMsgRun::paintEvent(QPaintEvent*) {
@@ -54,7 +73,9 @@ void TMsgRun::paintEvent(QPaintEvent*) {
     p.drawText(QRect(0, line, width(), line), Qt::AlignHCenter | Qt::AlignVCenter, text_);
   }
   ++textPaints_;
-  if (!started_) {
+  // Refitted, the box paints again at its final size before the action
+  // holds the loop.
+  if (!started_ && !fitFrame()) {
     started_ = true;
     QTimer::singleShot(0, this, &TMsgRun::runAction);
   }
@@ -91,7 +112,6 @@ void MSGRUN(const std::string& text, const std::string& title, std::function<voi
     if (*run) (*run)();
     return;
   }
-  autopilot::waitBoxShown(&box);
   box.exec();
 }
 

@@ -5,10 +5,11 @@
 //
 // Its size is counted in dialog cells of 15.1 x 7.9 pixels: 4 rows high and
 // as many columns as the longer of text and title has characters, plus 4,
-// each multiplied out and cut to a whole number. It stands centred on the
-// screen, and every paint draws the text, without leading or trailing blanks,
-// centred on the box's second text line. The action runs once, at the first
-// paint, after the text has been drawn.
+// each multiplied out and cut to a whole number. That size is the outer one:
+// under a window manager that draws a frame and a caption, the client area
+// is smaller by what they take. It stands centred on the screen, and every paint draws the text,
+// without leading or trailing blanks, centred on the box's second text line. The action runs once,
+// at the first paint, after the text has been drawn.
 
 #include <QDialog>
 #include <functional>
@@ -21,7 +22,7 @@ class TMsgRun : public QDialog {
   // Texts are Windows-1252 bytes.
   TMsgRun(const std::string& text, const std::string& title, std::function<void()> action);
 
-  // The box's size for the text and title.
+  // The box's outer size for the text and title, frame included.
   static QSize boxSize(const std::string& text, const std::string& title);
   // How many times the text has been drawn.
   int textPaints() const { return textPaints_; }
@@ -36,9 +37,15 @@ class TMsgRun : public QDialog {
 
  private:
   void runAction();
+  void centre();
+  // Shrinks the client area by the frame once it is known; true when the
+  // size changed.
+  bool fitFrame();
 
   QString text_;
   std::function<void()> action_;
+  QSize outer_;
+  bool fitted_ = false;
   int textPaints_ = 0;
   bool started_ = false;
   bool done_ = false;

@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth
+  xdotool x11-utils imagemagick openbox
 )
 
 missing=()

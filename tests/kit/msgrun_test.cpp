@@ -54,7 +54,9 @@ TEST(MsgRun, ActionRunsOnceAfterTheTextIsDrawnAndTheBoxThenCloses) {
     ASSERT_NE(seen, nullptr);
     EXPECT_TRUE(seen->isVisible());
     EXPECT_GE(seen->textPaints(), 1) << "the text is drawn before the action runs";
-    EXPECT_EQ(seen->size(), kit::TMsgRun::boxSize(padded, kTitle));
+    // The frame that the platform draws is part of the box's size.
+    EXPECT_EQ(seen->frameGeometry().size(), kit::TMsgRun::boxSize(padded, kTitle));
+    EXPECT_LT(seen->height(), 60) << "the client area gives up what the frame takes";
     EXPECT_EQ(seen->windowTitle(), QString::fromStdString(kTitle));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_LE((seen->frameGeometry().center() - screen.center()).manhattanLength(), 1);
