@@ -1,5 +1,7 @@
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "app/app.h"
 #include "kit/bar.h"
@@ -11,25 +13,26 @@
 #include "kit/msgrun.h"
 #include "rdd/rdd.h"
 #include "runtime/program_end.h"
+#include "runtime/settings.h"
 #include "runtime/trace.h"
 
 namespace {
 
 // A setting from the environment; a missing one is said on standard error.
-bool setting(const char* name, std::string& value) {
-  const char* text = std::getenv(name);
-  if (!text) {
+bool setting(const char* name, std::optional<std::string> value, std::string& out) {
+  if (!value) {
     std::fprintf(stderr, "aisdemo: the setting %s is missing\n", name);
     return false;
   }
-  value = text;
+  out = std::move(*value);
   return true;
 }
 
 bool connect() {
   std::string dictionary, user, password;
-  const bool complete = setting("AIS_DICTIONARY", dictionary) & setting("AIS_USER", user) &
-                        setting("AIS_PASSWORD", password);
+  const bool complete = setting("AIS_DICTIONARY", rt::readSetting("AIS_DICTIONARY"), dictionary) &
+                        setting("AIS_USER", rt::readSetting("AIS_USER"), user) &
+                        setting("AIS_PASSWORD", rt::takeSecretSetting("AIS_PASSWORD"), password);
   return complete && rdd::ADSCONNECT60(dictionary, 4, user, password);
 }
 

@@ -201,7 +201,16 @@ bool openDateTimeSettings() {
     if (path.isEmpty()) continue;
     QStringList args;
     if (argument) args << QString::fromLatin1(argument);
-    return QProcess::startDetached(path, args);
+    // The settings program gets the environment without the program's own
+    // settings: the password, above all, stays with this process.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const std::string& name : rt::programSettingNames())
+      environment.remove(QString::fromStdString(name));
+    QProcess process;
+    process.setProgram(path);
+    process.setArguments(args);
+    process.setProcessEnvironment(environment);
+    return process.startDetached();
   }
   return false;
 }
