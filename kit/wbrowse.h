@@ -98,9 +98,12 @@ class TWBrowse : public QWidget {
   int rowCount() const;
   int rowHeight() const { return rowHeight_; }
   int columnCount() const { return int(headers_.size()); }
+  const std::string& header(int column) const { return headers_.at(column); }
+  Align alignment(int column) const { return aligns_.at(column); }
   int columnWidth(int column) const { return widths_.at(column); }
   int columnLeft(int column) const;
   BrowseSource& source() { return *source_; }
+  const RowBuilder& rowBuilder() const { return builder_; }
   QScrollBar* verticalScrollBar() const { return vbar_; }
   QScrollBar* horizontalScrollBar() const { return hbar_; }
   // The records of the screen's rows, top to bottom, pulled as a paint pulls

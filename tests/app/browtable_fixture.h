@@ -23,7 +23,12 @@ namespace browtest {
 // Connects once per program and opens the work areas as start-up does.
 class Environment : public ::testing::Environment {
  public:
-  explicit Environment(std::string schema) { schema_ = std::move(schema); }
+  // fixtureSql, run as the administrator after the demo data, may name the
+  // dictionary's schema as :"dd".
+  explicit Environment(std::string schema, std::string fixtureSql = {})
+      : fixtureSql_(std::move(fixtureSql)) {
+    schema_ = std::move(schema);
+  }
   void SetUp() override {
     static int argc = 1;
     static char name[] = "browtable_test";
@@ -35,6 +40,7 @@ class Environment : public ::testing::Environment {
       return rt::Value(false);
     });
     const std::string path = testdb::createDictionary(schema_, true);
+    if (!fixtureSql_.empty()) testdb::exec(testdb::substituteDictionaryName(fixtureSql_, schema_));
     const testdb::Credentials who = testdb::createClientUser(schema_);
     rdd::SET(rdd::SET_DELETED, "ON");
     ASSERT_TRUE(rdd::ADSCONNECT60(path, 4, who.user, who.password));
@@ -44,6 +50,7 @@ class Environment : public ::testing::Environment {
 
  private:
   static inline std::string schema_;
+  std::string fixtureSql_;
 };
 
 // Record numbers of the visible catalog in the order of the tag's key.
