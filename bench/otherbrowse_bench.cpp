@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -123,21 +124,42 @@ kit::TWBrowse* list(int which) {
   std::exit(3);
 }
 
-// A Down arrow in the upper list and the paints that show its result.
-void down() {
+// A key pressed in the upper list and the paints that show its result.
+void key(int k) {
   kit::TWBrowse* upper = list(0);
-  QKeyEvent event(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QKeyEvent event(QEvent::KeyPress, k, Qt::NoModifier);
   QApplication::sendEvent(upper, &event);
   upper->repaint();
   list(1)->repaint();
 }
 
+double since(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+// One figure over several rounds: the median, the fastest and the slowest,
+// and the round trips of one round.
+struct Figures {
+  std::string what;
+  std::vector<double> ms;
+  uint64_t trips = 0;
+  double median() const {
+    std::vector<double> v = ms;
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+  }
+  double min() const { return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
+  double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+};
+
 struct Run {
   std::string name;
-  int upperRows = 0, lowerRows = 0;
+  int upperRows = 0, lowerRows = 0, walk = 0;
   long peakKb = 0;
-  std::vector<std::pair<std::string, Figure>> figures;
+  std::vector<Figures> figures;
 };
+
+constexpr int kRounds = 7;  // the first is a warm-up and not counted
 
 Run runOn(const std::string& path, const std::string& user, const std::string& password) {
   Run run;
@@ -146,36 +168,46 @@ Run runOn(const std::string& path, const std::string& user, const std::string& p
   ABREDBFS();
   Bare bare(path, user, password);
 
-  run.figures.push_back({"open, both lists painted", measure([] {
-                           OtherBrowse();
-                           QApplication::processEvents();
-                           list(0)->repaint();
-                           list(1)->repaint();
-                         })});
+  const Figure opened = measure([] {
+    OtherBrowse();
+    QApplication::processEvents();
+    list(0)->repaint();
+    list(1)->repaint();
+  });
   run.upperRows = list(0)->rowCount();
   run.lowerRows = list(1)->rowCount();
 
-  // The scope keys of the 101 entries after the current one, for the bare
-  // query, read on its own connection so that the window's reads stay as
-  // they would be.
-  const std::vector<std::string> keys = bare.keysAfter(ScopeKey(), 101);
-
-  run.figures.push_back({"1 x Down, painted", measure(down)});
-  run.figures.push_back({"100 x Down, painted", measure([] {
-                           for (int i = 0; i < 100; ++i) down();
-                         })});
-  int lines = 0;
-  const auto t0 = std::chrono::steady_clock::now();
-  const int first = keys.empty() ? 0 : bare.lines(keys[0]);
-  const auto t1 = std::chrono::steady_clock::now();
-  for (size_t i = 1; i < keys.size(); ++i) lines += bare.lines(keys[i]);
-  const auto t2 = std::chrono::steady_clock::now();
-  run.figures.push_back(
-      {"bare query, 1 entry", {std::chrono::duration<double, std::milli>(t1 - t0).count(), 1}});
-  run.figures.push_back(
-      {"bare query, 100 entries",
-       {std::chrono::duration<double, std::milli>(t2 - t1).count(), uint64_t(keys.size() - 1)}});
-  std::printf("%s: bare query read %d + %d lines\n", path.c_str(), first, lines);
+  for (const char* what :
+       {"1 x Down, painted", "n x Down, painted", "bare query, 1 entry", "bare query, n entries"})
+    run.figures.push_back({what, {}, 0});
+  for (int round = 0; round < kRounds; ++round) {
+    // Every round walks the same entries from the first one: the same work
+    // on both sides, and on a small journal as far as it goes.
+    key(Qt::Key_Home);
+    const std::vector<std::string> keys = bare.keysAfter(ScopeKey(), 101);
+    const int walk = std::max(0, int(keys.size()) - 1);
+    run.walk = walk;
+    const Figure one = measure([] { key(Qt::Key_Down); });
+    const Figure many = measure([walk] {
+      for (int i = 0; i < walk; ++i) key(Qt::Key_Down);
+    });
+    auto t = std::chrono::steady_clock::now();
+    if (!keys.empty()) bare.lines(keys[0]);
+    const double bareOne = since(t);
+    t = std::chrono::steady_clock::now();
+    for (int i = 1; i <= walk; ++i) bare.lines(keys[i]);
+    const double bareMany = since(t);
+    if (round == 0) continue;
+    run.figures[0].ms.push_back(one.ms);
+    run.figures[0].trips = one.trips;
+    run.figures[1].ms.push_back(many.ms);
+    run.figures[1].trips = many.trips;
+    run.figures[2].ms.push_back(bareOne);
+    run.figures[2].trips = keys.empty() ? 0 : 1;
+    run.figures[3].ms.push_back(bareMany);
+    run.figures[3].trips = uint64_t(walk);
+  }
+  run.figures.push_back({"open, both lists painted", {opened.ms}, opened.trips});
   run.peakKb = peakKilobytes();
 
   oWndMD->End();
@@ -214,24 +246,28 @@ int main(int argc, char** argv) {
   const Run large = runOn(argv[2], user, password);
 
   for (const Run* r : {&small, &large}) {
-    std::printf("%s (%d entry rows, %d line rows on screen)\n", r->name.c_str(), r->upperRows,
-                r->lowerRows);
-    for (const auto& [what, f] : r->figures)
-      std::printf("  %-26s %10.2f ms %6llu round trips\n", what.c_str(), f.ms,
-                  static_cast<unsigned long long>(f.trips));
+    std::printf("%s (%d entry rows, %d line rows on screen; n = %d row changes)\n", r->name.c_str(),
+                r->upperRows, r->lowerRows, r->walk);
+    std::printf("  %-26s %10s %10s %10s %8s %10s\n", "", "median ms", "min", "max", "trips",
+                "ms/row");
+    for (const Figures& f : r->figures) {
+      const bool many = f.what.find("n ") != std::string::npos;
+      std::printf("  %-26s %10.2f %10.2f %10.2f %8llu %10.3f\n", f.what.c_str(), f.median(),
+                  f.min(), f.max(), static_cast<unsigned long long>(f.trips),
+                  f.median() / (many && r->walk ? r->walk : 1));
+    }
     std::printf("  peak memory so far        %10ld kB\n", r->peakKb);
   }
-  std::printf("large / small\n");
+  std::printf("large / small, per row change (median)\n");
   for (size_t i = 0; i < small.figures.size(); ++i) {
-    const Figure& s = small.figures[i].second;
-    const Figure& l = large.figures[i].second;
-    std::printf("  %-26s time %5.2f  round trips %llu / %llu\n", small.figures[i].first.c_str(),
-                s.ms > 0 ? l.ms / s.ms : 0.0, static_cast<unsigned long long>(l.trips),
-                static_cast<unsigned long long>(s.trips));
+    const bool many = small.figures[i].what.find("n ") != std::string::npos;
+    const double s = small.figures[i].median() / (many && small.walk ? small.walk : 1);
+    const double l = large.figures[i].median() / (many && large.walk ? large.walk : 1);
+    std::printf("  %-26s time %5.2f\n", small.figures[i].what.c_str(), s > 0 ? l / s : 0.0);
   }
-  std::printf("window / bare query, 100 entries: small %.2f, large %.2f\n",
-              small.figures[2].second.ms / small.figures[4].second.ms,
-              large.figures[2].second.ms / large.figures[4].second.ms);
+  for (const Run* r : {&small, &large})
+    std::printf("window / bare query over the walk: %s %.2f\n", r->name.c_str(),
+                r->figures[1].median() / r->figures[3].median());
   delete oWnd;
   return 0;
 }
