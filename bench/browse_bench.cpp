@@ -27,28 +27,13 @@
 #include "kit/wbrowse.h"
 #include "rdd/rdd.h"
 #include "runtime/launcher.h"
+#include "window_bench.h"
 
 namespace {
 
-struct Figure {
-  double ms = 0;
-  uint64_t trips = 0;
-};
-
-long peakKilobytes() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
-}
-
-Figure measure(const std::function<void()>& work) {
-  const uint64_t trips = rdd::roundTrips();
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  const auto end = std::chrono::steady_clock::now();
-  return {std::chrono::duration<double, std::milli>(end - start).count(),
-          rdd::roundTrips() - trips};
-}
+using bench::Figure;
+using bench::measure;
+using bench::peakKilobytes;
 
 kit::TWBrowse* catalogBrowse() {
   return dynamic_cast<kit::TWBrowse*>(oWndBrw->client());
@@ -102,23 +87,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: AIS_USER=... AIS_PASSWORD=... %s SMALL.dd LARGE.dd\n", argv[0]);
     return 2;
   }
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int qargc = 1;
-  static char name[] = "browse_bench";
-  static char* qargv[] = {name, nullptr};
-  QApplication app(qargc, qargv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  rt::setErrorHandler([](rt::ErrorRecord& e) -> rt::Value {
-    std::fprintf(stderr, "run-time error: %s %s/%d %s\n", e.Description.c_str(),
-                 e.SubSystem.c_str(), e.SubCode, e.Operation.c_str());
-    std::exit(1);
-  });
-  rdd::SET(rdd::SET_DELETED, "ON");
-
-  oWnd = new kit::TMdiFrame("Quenlar Internet Server Demo", BUILDMENU());
-  oWnd->resize(1024, 768);
-  oWnd->show();
-  QApplication::processEvents();
+  const auto app = bench::startFrame("browse_bench");
 
   const std::string user = std::getenv("AIS_USER"), password = std::getenv("AIS_PASSWORD");
   const Run small = runOn(argv[1], user, password);
