@@ -13,17 +13,12 @@
 #include "runtime/settings.h"
 #include "runtime/trace.h"
 #include "tests/app/scratch_dir.h"
+#include "tests/support/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testfiles::readFile;
 
 std::vector<std::string> split(const std::string& text, const std::string& end) {
   std::vector<std::string> lines;

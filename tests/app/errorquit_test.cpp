@@ -19,17 +19,12 @@
 #include "runtime/trace.h"
 #include "tests/app/errorbox_driver.h"
 #include "tests/app/scratch_dir.h"
+#include "tests/support/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testfiles::readFile;
 
 class QuitRoadTest : public ::testing::Test {
  protected:

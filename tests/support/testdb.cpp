@@ -16,6 +16,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/files.h"
+
 namespace testdb {
 namespace {
 
@@ -87,14 +89,6 @@ void execLocked(PGconn* c, const std::string& sql) {
   check(c, r, "SQL failed");
 }
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 struct Scripts {
   std::vector<std::pair<std::string, std::string>> dictionary;  // file name, text
   std::string demo;
@@ -110,9 +104,10 @@ const Scripts& scripts() {
       if (entry.path().extension() == ".sql") files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
-    for (const auto& f : files) s.dictionary.emplace_back(f.filename().string(), readFile(f));
+    for (const auto& f : files)
+      s.dictionary.emplace_back(f.filename().string(), testfiles::readFile(f));
     fs::path demo = root / "server" / "demo" / "demo-data.sql";
-    if (fs::exists(demo)) s.demo = readFile(demo);
+    if (fs::exists(demo)) s.demo = testfiles::readFile(demo);
     return s;
   }();
   return loaded;

@@ -1,0 +1,17 @@
+#include "tests/support/files.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace testfiles {
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace testfiles
