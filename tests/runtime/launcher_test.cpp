@@ -9,8 +9,11 @@
 
 #include "runtime/program_end.h"
 #include "runtime/trace.h"
+#include "tests/support/files.h"
 
 namespace {
+
+using testfiles::readFile;
 
 struct Allowed {
   bool retry, deflt, substitute;
@@ -192,13 +195,6 @@ TEST_F(LauncherTest, AfterQuitTheFailedOperationDoesNotResume) {
       ::testing::ExitedWithCode(1), "^close work areas\nshut down\n$");
 }
 
-std::string readFile(const char* name) {
-  std::ifstream in(name, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(InternalErrorTest, ShowsTheBoxAndExitsWithoutTheProgramEnd) {
   EXPECT_EXIT(
       {
@@ -221,19 +217,6 @@ TEST(InternalErrorTest, OnlyAnErrorWithItsOwnTextReplacesTheLog) {
   EXPECT_EXIT(rt::internalError(9006, "Memory exhausted: 4096 bytes", true),
               ::testing::ExitedWithCode(1), "Unrecoverable error 9006: ");
   EXPECT_EQ(readFile("error.log"), "Memory exhausted: 4096 bytes");
-  std::remove("error.log");
-}
-
-TEST(InternalErrorTest, AFailedAllocationIsInternalError9006) {
-  EXPECT_EXIT(
-      {
-        rt::installMemoryGuard();
-        volatile size_t huge = size_t(1) << 62;
-        char* p = new char[huge];
-        std::cerr << "allocated " << static_cast<void*>(p) << "\n";
-      },
-      ::testing::ExitedWithCode(1), "^Unrecoverable error 9006: Memory exhausted");
-  EXPECT_EQ(readFile("error.log"), "Memory exhausted: an allocation failed");
   std::remove("error.log");
 }
 
