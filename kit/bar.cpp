@@ -36,6 +36,12 @@ TBar::TBar(TMdiChild* owner, int cellWidth, int cellHeight, bool look3d)
   owner->setBar(this);
 }
 
+// The open docking menu goes while the bar is whole: its destroyed handler
+// writes to the bar, which must not happen from QWidget's own destructor.
+TBar::~TBar() {
+  delete dockMenu_;
+}
+
 int TBar::thickness() const {
   const QSize b = buttonSize();
   const bool horizontal = dock_ == Dock::Top || dock_ == Dock::Bottom;

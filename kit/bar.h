@@ -28,6 +28,7 @@ class TBar : public QWidget {
   // cells of cellWidth x cellHeight pixels; look3d draws it raised.
   TBar(TMdiFrame* owner, int cellWidth = 33, int cellHeight = 33, bool look3d = false);
   TBar(TMdiChild* owner, int cellWidth = 33, int cellHeight = 33, bool look3d = false);
+  ~TBar() override;
 
   Dock dock() const { return dock_; }
   void setDock(Dock dock);
