@@ -1,108 +1,56 @@
-// Benchmark of the table-cursor layer on a dictionary (run by hand):
+// The data side of the program's actions, through the table-cursor layer as
+// the browses use it, beside plain libpq doing the same reads: the same rows
+// and columns, in the same pages of 50, with prepared statements.
 //
-//   bench_rdd_bench //HOST:PORT/DATABASE/NAME.dd USER PASSWORD
+//   bench_rdd_bench //HOST:PORT/DATABASE/NAME.dd USER PASSWORD [ROUNDS]
 //
-// Opens the four work areas as the program does (ABREDBFS) and reports time
-// and round trips for: go top, 10,000 skips forward and back with the cache
-// at 50, a seek, a scope change with the first 50 lines, and 1,000 lines each
-// with its account description, the relation held by the server and then
-// positioned by the layer's own seek. The same walks through plain libpq
-// keyset queries follow, and the peak memory (maximum resident set) closes the
-// report: run it on a small and a large dictionary and compare.
-
-#include <libpq-fe.h>
-#include <sys/resource.h>
-
-#include <chrono>
+// Every action runs once untimed on both sides (warm-up), then ROUNDS times
+// (default 7) on each, the two sides taking turns at going first. Printed per
+// action: median [minimum .. maximum] in ms of each side, the ratio of the
+// medians, and the round trips of one run. A screen is 25 rows; the keys
+// sought and scoped are taken from the data. Peak memory closes the report.
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
-#include "client/connection.h"
+#include "bench/bench_support.h"
 #include "rdd/rdd.h"
 #include "runtime/launcher.h"
 
 namespace {
 
-// Runs a step and prints its time and round trips: the layer's count, or the
-// step's own count when it returns one.
-void measure(const char* what, const std::function<uint64_t()>& run) {
-  const uint64_t before = rdd::roundTrips();
-  const auto start = std::chrono::steady_clock::now();
-  const uint64_t ownTrips = run();
-  const double ms =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  const uint64_t trips = ownTrips ? ownTrips : rdd::roundTrips() - before;
-  std::printf("%-58s %10.1f ms %8llu round trips\n", what, ms,
-              static_cast<unsigned long long>(trips));
+constexpr int kScreen = 25;
+constexpr int kPage = 50;
+constexpr int kPageDowns = 40;
+constexpr int kLines = 1000;
+
+const char* const kCatFields[] = {"CUENTA", "SUBCUENTA", "SSUBCUENTA", "AUXILIAR", "DESCRIPCIO"};
+
+// A screen row as the catalog's browse reads it.
+void readCatalogRow() {
+  for (const char* f : kCatFields) (void)rdd::FIELDGET(f);
 }
 
-// Plain libpq: keyset pages of 50 on the account key, as a hand-written
-// client would do it.
-class Plain {
- public:
-  Plain(const client::DictionaryPath& p, const std::string& user, const std::string& password)
-      : schema_("\"" + p.schema + "\"") {
-    const char* keys[] = {"host", "port", "dbname", "user", "password", "client_encoding", nullptr};
-    const char* values[] = {p.host.c_str(), p.port.c_str(),   p.database.c_str(),
-                            user.c_str(),   password.c_str(), "WIN1252",
-                            nullptr};
-    conn_ = PQconnectdbParams(keys, values, 0);
-  }
-  ~Plain() { PQfinish(conn_); }
-  bool ok() const { return PQstatus(conn_) == CONNECTION_OK; }
-
-  // Rows of one query; counts the round trip.
-  std::vector<std::vector<std::string>> rows(const std::string& sql,
-                                             const std::vector<std::string>& params) {
-    ++trips;
-    std::vector<const char*> v;
-    for (const auto& s : params) v.push_back(s.c_str());
-    PGresult* r =
-        PQexecParams(conn_, sql.c_str(), int(v.size()), nullptr, v.data(), nullptr, nullptr, 0);
-    std::vector<std::vector<std::string>> out;
-    if (PQresultStatus(r) == PGRES_TUPLES_OK) {
-      for (int i = 0; i < PQntuples(r); ++i) {
-        out.emplace_back();
-        for (int j = 0; j < PQnfields(r); ++j) out.back().push_back(PQgetvalue(r, i, j));
-      }
-    } else {
-      std::fprintf(stderr, "plain query failed: %s", PQresultErrorMessage(r));
-    }
-    PQclear(r);
-    return out;
-  }
-
-  std::string key() const {
-    return "(((\"CUENTA\" || \"SUBCUENTA\") || \"SSUBCUENTA\") || \"AUXILIAR\")";
-  }
-  std::string catcue() const { return schema_ + ".\"CATCUE\""; }
-  std::string polene() const { return schema_ + ".\"POLENE\""; }
-  std::string schema() const { return schema_; }
-
-  uint64_t trips = 0;
-
- private:
-  std::string schema_;
-  PGconn* conn_ = nullptr;
+struct Action {
+  Action(const char* n, std::function<void()> l, std::function<void()> p)
+      : name(n), layer(std::move(l)), plain(std::move(p)) {}
+  const char* name;
+  std::function<void()> layer;
+  std::function<void()> plain;
+  bench::Samples layerTimes, plainTimes;
 };
-
-long peakKilobytes() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s //HOST:PORT/DATABASE/NAME.dd USER PASSWORD\n", argv[0]);
+  if (argc < 4 || argc > 5) {
+    std::fprintf(stderr, "usage: %s //HOST:PORT/DATABASE/NAME.dd USER PASSWORD [ROUNDS]\n",
+                 argv[0]);
     return 2;
   }
   const std::string path = argv[1], user = argv[2], password = argv[3];
+  const int rounds = argc == 5 ? std::max(1, std::atoi(argv[4])) : 7;
   rt::setErrorHandler([](rt::ErrorRecord& e) -> rt::Value {
     std::fprintf(stderr, "run-time error: %s %s/%d %s\n", e.Description.c_str(),
                  e.SubSystem.c_str(), e.SubCode, e.Operation.c_str());
@@ -110,158 +58,182 @@ int main(int argc, char** argv) {
   });
   rdd::SET(rdd::SET_DELETED, "ON");
   if (!rdd::ADSCONNECT60(path, 4, user, password)) return 1;
-  measure("open the four work areas (ABREDBFS)", [] {
-    ABREDBFS();
-    return 0;
-  });
+  ABREDBFS();
 
-  // The catalog, cache 50, order NUMCUENTA.
-  measure("CATCUE: go top", [] {
-    rdd::WITH(cCatCue, [] { rdd::DBGOTOP(); });
-    return 0;
-  });
-  measure("CATCUE: 10,000 skips forward, reading a field each", [] {
-    rdd::WITH(cCatCue, [] {
-      for (int i = 0; i < 10000; ++i) {
-        rdd::DBSKIP(1);
-        rdd::FIELDGET("DESCRIPCIO");
-      }
-    });
-    return 0;
-  });
-  measure("CATCUE: 10,000 skips back, reading a field each", [] {
-    rdd::WITH(cCatCue, [] {
-      for (int i = 0; i < 10000; ++i) {
-        rdd::DBSKIP(-1);
-        rdd::FIELDGET("DESCRIPCIO");
-      }
-    });
-    return 0;
-  });
-  measure("CATCUE: seek \"5000\"", [] {
-    rdd::WITH(cCatCue, [] { return rdd::DBSEEK("5000"); });
-    return 0;
-  });
-
-  // The journal lines: a scope change and its first 50 lines.
-  const auto first50 = [] {
-    rdd::WITH(cPolEne, [] {
-      for (int i = 0; i < 50 && !rdd::Eof(); ++i) {
-        rdd::FIELDGET("DEBE");
-        rdd::DBSKIP(1);
-      }
-    });
-  };
-  measure("POLENE: scope to one entry (mid-table), read its lines", [&] {
-    rdd::WITH(cEnePol, [] { rdd::DBGOTO(50000); });
-    rdd::WITH(cPolEne, [] { return QUICKSCOPE(ScopeKey()); });
-    first50();
-    return 0;
-  });
-  measure("POLENE: scope to type \"I\", first 50 lines", [&] {
-    rdd::WITH(cPolEne, [] { return QUICKSCOPE("I"); });
-    first50();
-    return 0;
-  });
-
-  // 1,000 lines, each with its account description.
-  const auto withAccounts = [] {
-    rdd::WITH(cPolEne, [] { rdd::DBGOTOP(); });
-    for (int i = 0; i < 1000; ++i) {
-      rdd::WITH(cCat1, [] { return rdd::FIELDGET("DESCRIPCIO"); });
-      rdd::WITH(cPolEne, [] { rdd::DBSKIP(1); });
-    }
-  };
-  measure("POLENE+CAT1: 1,000 lines with accounts, relation on the server", [&] {
-    withAccounts();
-    return 0;
-  });
-  measure("POLENE+CAT1: 1,000 lines with accounts, layer's own seek", [&] {
-    rdd::WITH(cPolEne, [] {
-      rdd::DBCLEARRELATION();
-      rdd::DBSETRELATION(
-          cCat1,
-          [] {
-            return rt::Value(rdd::FIELDGET("NUMCTA").str() + rdd::FIELDGET("NUMSUBCTA").str() +
-                             rdd::FIELDGET("NUMSSUBCTA").str() + rdd::FIELDGET("NUMAUXIL").str());
-          },
-          "", false);
-    });
-    withAccounts();
-    return 0;
-  });
-
-  // The same through plain libpq keyset queries.
   const auto parsed = client::parseDictionaryPath(path);
-  Plain plain(*parsed, user, password);
-  if (!plain.ok()) return 1;
-  const std::string cols = "_recno, \"DESCRIPCIO\", " + plain.key() + " AS k";
-  std::string lastKey, firstKey, lastRecno, firstRecno;
-  measure("plain libpq: go top", [&] {
-    plain.trips = 0;
-    auto r = plain.rows("SELECT " + cols + " FROM " + plain.catcue() +
-                            " WHERE NOT _deleted ORDER BY " + plain.key() + ", _recno LIMIT 50",
-                        {});
-    lastKey = r.back()[2];
-    lastRecno = r.back()[0];
-    return plain.trips;
-  });
-  measure("plain libpq: 10,000 rows forward in pages of 50", [&] {
-    plain.trips = 0;
-    for (int page = 0; page < 200; ++page) {
-      auto r = plain.rows(
-          "SELECT " + cols + " FROM " + plain.catcue() + " WHERE NOT _deleted AND (" + plain.key() +
-              ", _recno) > ($1, $2::bigint) ORDER BY " + plain.key() + ", _recno LIMIT 50",
-          {lastKey, lastRecno});
-      if (r.empty()) break;
-      lastKey = r.back()[2];
-      lastRecno = r.back()[0];
-    }
-    return plain.trips;
-  });
-  measure("plain libpq: 10,000 rows back in pages of 50", [&] {
-    plain.trips = 0;
-    for (int page = 0; page < 200; ++page) {
-      auto r =
-          plain.rows("SELECT " + cols + " FROM " + plain.catcue() + " WHERE NOT _deleted AND (" +
-                         plain.key() + ", _recno) < ($1, $2::bigint) ORDER BY " + plain.key() +
-                         " DESC, _recno DESC LIMIT 50",
-                     {lastKey, lastRecno});
-      if (r.empty()) break;
-      lastKey = r.back()[2];
-      lastRecno = r.back()[0];
-    }
-    return plain.trips;
-  });
-  measure("plain libpq: seek \"5000\"", [&] {
-    plain.trips = 0;
-    plain.rows("SELECT " + cols + " FROM " + plain.catcue() + " WHERE NOT _deleted AND " +
-                   plain.key() + " >= $1 ORDER BY " + plain.key() + ", _recno LIMIT 1",
-               {"5000"});
-    return plain.trips;
-  });
-  measure("plain libpq: 1,000 lines with accounts, pages of 50 (join)", [&] {
-    plain.trips = 0;
-    std::string recno = "0";
-    const std::string acct =
-        "(((l.\"NUMCTA\" || l.\"NUMSUBCTA\") || l.\"NUMSSUBCTA\") || l.\"NUMAUXIL\")";
-    const std::string ckey =
-        "(((c.\"CUENTA\" || c.\"SUBCUENTA\") || c.\"SSUBCUENTA\") || c.\"AUXILIAR\")";
-    for (int page = 0; page < 20; ++page) {
-      auto r = plain.rows(
-          "SELECT l._recno, a.\"DESCRIPCIO\" FROM " + plain.polene() +
-              " l LEFT JOIN LATERAL (SELECT c.\"DESCRIPCIO\" FROM " + plain.catcue() +
-              " c WHERE NOT c._deleted AND " + ckey + " >= " + acct + " AND left(" + ckey +
-              ", 16) = " + acct + " ORDER BY " + ckey + ", c._recno LIMIT 1) a ON true" +
-              " WHERE NOT l._deleted AND l._recno > $1::bigint ORDER BY l._recno LIMIT 50",
-          {recno});
-      if (r.empty()) break;
-      recno = r.back()[0];
-    }
-    return plain.trips;
-  });
+  bench::Plain plain(*parsed, user, password);
+  const std::string s = "\"" + parsed->schema + "\"";
+  const std::string cat = s + ".\"CATCUE\"", pol = s + ".\"POLENE\"";
+  const std::string K =
+      "(((t.\"CUENTA\" || t.\"SUBCUENTA\") || t.\"SSUBCUENTA\") || t.\"AUXILIAR\")";
+  const std::string P = "(t.\"TIPOPOLI\" || " + s + ".xb_str(t.\"NUMPOLI\", 4, 0))";
+  // The columns the layer reads: record number, key and every field.
+  const auto columns = [&](const std::string& table, const std::string& key) {
+    return "t._recno AS r, " + key + " AS k, " +
+           plain.value(
+               "SELECT string_agg('t.' || quote_ident(attname), ', ' ORDER BY attnum) FROM "
+               "pg_attribute WHERE attrelid = '" +
+               table +
+               "'::regclass AND attnum > 0 AND NOT attisdropped AND attname NOT IN "
+               "('_recno', '_deleted')");
+  };
+  const std::string catCols = columns(cat, K), polCols = columns(pol, P);
+  const std::string limit = " LIMIT " + std::to_string(kPage);
+  const std::string catFrom = "SELECT " + catCols + " FROM " + cat + " t WHERE NOT t._deleted";
+  plain.prepare("first", catFrom + " ORDER BY " + K + ", t._recno" + limit);
+  plain.prepare("next", catFrom + " AND (" + K + ", t._recno) > ($1::text, $2::bigint) ORDER BY " +
+                            K + ", t._recno" + limit);
+  plain.prepare("last", catFrom + " ORDER BY " + K + " DESC, t._recno DESC" + limit);
+  plain.prepare("seek",
+                catFrom + " AND " + K + " >= $1::text ORDER BY " + K + ", t._recno" + limit);
+  const std::string polFrom = "SELECT " + polCols + " FROM " + pol + " t WHERE NOT t._deleted";
+  // Lines with the first visible account whose key begins with the line's.
+  const std::string A =
+      "(((p.\"NUMCTA\" || p.\"NUMSUBCTA\") || p.\"NUMSSUBCTA\") || p.\"NUMAUXIL\")";
+  const std::string lines = "SELECT p.*, c0.* FROM (" + polFrom + "%s ORDER BY " + P +
+                            ", t._recno" + limit + ") p LEFT JOIN LATERAL (SELECT " + catCols +
+                            " FROM " + cat + " t WHERE NOT t._deleted AND " + K + " >= " + A +
+                            " ORDER BY " + K + ", t._recno LIMIT 1) c0 ON starts_with(c0.k, " + A +
+                            ") ORDER BY p.k, p.r";
+  auto withWhere = [&](const std::string& where) {
+    std::string out = lines;
+    out.replace(out.find("%s"), 2, where);
+    return out;
+  };
+  plain.prepare("lines", withWhere(""));
+  plain.prepare("scope", withWhere(" AND " + P + " >= $1::text AND " + P + " < $2::text"));
+  plain.prepare("lines_next", withWhere(" AND (" + P + ", t._recno) > ($1::text, $2::bigint)"));
 
-  std::printf("%-58s %10ld kB\n", "peak memory (maximum resident set)", peakKilobytes());
+  // Keys from the data: the account in the middle of the catalog, the entry
+  // in the middle of the journal.
+  const std::string seekKey = plain.value("SELECT k FROM (" + catFrom + " ORDER BY " + K +
+                                          ", t._recno) x OFFSET (SELECT "
+                                          "count(*) / 2 FROM " +
+                                          cat + " WHERE NOT _deleted) LIMIT 1");
+  const std::string scopeKey = plain.value(
+      "SELECT \"TIPOPOLI2\" || " + s + ".xb_str(\"NUMPOLI2\", 4, 0) FROM " + s +
+      ".\"ENEPOL\" WHERE NOT _deleted AND _recno >= (SELECT (min(_recno) + max(_recno)) / 2 FROM " +
+      s + ".\"ENEPOL\") ORDER BY _recno LIMIT 1");
+  std::string scopeEnd = scopeKey;
+  if (!scopeEnd.empty()) scopeEnd.back() = char(scopeEnd.back() + 1);
+  std::printf("%s: seek key \"%s\", scope key \"%s\", %d rounds\n", path.c_str(), seekKey.c_str(),
+              scopeKey.c_str(), rounds);
+
+  std::vector<Action> actions;
+  std::vector<std::vector<std::string>> firstPage;
+  actions.push_back({"first screen (25 rows)",
+                     [] {
+                       rdd::WITH(cCatCue, [] {
+                         rdd::DBGOTOP();
+                         for (int i = 0; i < kScreen; ++i) {
+                           readCatalogRow();
+                           if (i + 1 < kScreen) rdd::DBSKIP(1);
+                         }
+                       });
+                     },
+                     [&] { firstPage = plain.run("first", {}); }});
+  actions.push_back({"40 Page Downs (25 rows each) from the top",
+                     [] {
+                       rdd::WITH(cCatCue, [] {
+                         for (int i = 0; i < kPageDowns * kScreen && !rdd::Eof(); ++i) {
+                           rdd::DBSKIP(1);
+                           readCatalogRow();
+                         }
+                       });
+                     },
+                     [&] {
+                       // On from the first screen's page, as the layer goes on
+                       // from its window.
+                       auto page = firstPage;
+                       for (int i = 0; i < kPageDowns * kScreen / kPage && !page.empty(); ++i)
+                         page = plain.run("next", {page.back()[1], page.back()[0]});
+                     }});
+  actions.push_back({"End (last 25 rows)",
+                     [] {
+                       rdd::WITH(cCatCue, [] {
+                         rdd::DBGOBOTTOM();
+                         for (int i = 0; i < kScreen; ++i) {
+                           readCatalogRow();
+                           if (i + 1 < kScreen) rdd::DBSKIP(-1);
+                         }
+                       });
+                     },
+                     [&] { plain.run("last", {}); }});
+  actions.push_back({"seek (and its 25 rows)",
+                     [&] {
+                       rdd::WITH(cCatCue, [&] {
+                         rdd::DBSEEK(seekKey);
+                         for (int i = 0; i < kScreen; ++i) {
+                           readCatalogRow();
+                           if (i + 1 < kScreen) rdd::DBSKIP(1);
+                         }
+                       });
+                     },
+                     [&] { plain.run("seek", {seekKey}); }});
+  actions.push_back({"scope change (one entry's lines)",
+                     [&] {
+                       rdd::WITH(cPolEne, [&] {
+                         QUICKSCOPE(scopeKey);
+                         while (!rdd::Eof()) {
+                           (void)rdd::FIELDGET("DEBE");
+                           (void)rdd::FIELDGET("HABER");
+                           rdd::DBSKIP(1);
+                         }
+                       });
+                     },
+                     [&] {
+                       plain.run("scope", {scopeKey, scopeEnd});
+                     }});
+  actions.push_back({"1,000 lines with their account description",
+                     [] {
+                       rdd::WITH(cPolEne, [] {
+                         QUICKSCOPE();
+                         rdd::DBGOTOP();
+                       });
+                       for (int i = 0; i < kLines && !rdd::WITH(cPolEne, [] { return rdd::Eof(); });
+                            ++i) {
+                         rdd::WITH(cCat1, [] { return rdd::FIELDGET("DESCRIPCIO"); });
+                         rdd::WITH(cPolEne, [] { rdd::DBSKIP(1); });
+                       }
+                     },
+                     [&] {
+                       auto page = plain.run("lines", {});
+                       for (int i = 1; i < kLines / kPage && !page.empty(); ++i)
+                         page = plain.run("lines_next", {page.back()[1], page.back()[0]});
+                     }});
+
+  for (int round = -1; round < rounds; ++round) {
+    for (Action& a : actions) {
+      const auto runLayer = [&] {
+        const uint64_t before = rdd::roundTrips();
+        const double ms = bench::millis(a.layer);
+        if (round >= 0) a.layerTimes.ms.push_back(ms);
+        a.layerTimes.trips = rdd::roundTrips() - before;
+      };
+      const auto runPlain = [&] {
+        plain.trips = 0;
+        const double ms = bench::millis(a.plain);
+        if (round >= 0) a.plainTimes.ms.push_back(ms);
+        a.plainTimes.trips = plain.trips;
+      };
+      if (round % 2 == 0) {
+        runLayer();
+        runPlain();
+      } else {
+        runPlain();
+        runLayer();
+      }
+    }
+  }
+
+  std::printf("%-44s %-32s %-32s %6s %11s\n", "action", "layer ms: median [min .. max]",
+              "plain libpq, prepared", "ratio", "trips");
+  for (const Action& a : actions)
+    std::printf("%-44s %-32s %-32s %6.2f %5.0f/%-5.0f\n", a.name,
+                bench::summary(a.layerTimes).c_str(), bench::summary(a.plainTimes).c_str(),
+                a.plainTimes.median() > 0 ? a.layerTimes.median() / a.plainTimes.median() : 0.0,
+                a.layerTimes.trips, a.plainTimes.trips);
+  std::printf("peak memory (maximum resident set) %ld kB\n", bench::peakKilobytes());
   rdd::DBCLOSEALL();
   return 0;
 }

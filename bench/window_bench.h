@@ -3,8 +3,6 @@
 // the peak memory, and the program's frame on the offscreen platform with a
 // run-time error ending the benchmark.
 
-#include <sys/resource.h>
-
 #include <QApplication>
 #include <chrono>
 #include <cstdint>
@@ -14,6 +12,7 @@
 #include <memory>
 
 #include "app/app.h"
+#include "bench/bench_support.h"
 #include "kit/mdiframe.h"
 #include "rdd/rdd.h"
 #include "runtime/launcher.h"
@@ -32,12 +31,6 @@ inline Figure measure(const std::function<void()>& work) {
   const auto end = std::chrono::steady_clock::now();
   return {std::chrono::duration<double, std::milli>(end - start).count(),
           rdd::roundTrips() - trips};
-}
-
-inline long peakKilobytes() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
 }
 
 // The application and the frame as MAIN builds it, 1024 x 768, shown; the

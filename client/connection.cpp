@@ -142,6 +142,15 @@ void Connection::shutdown() {
 }
 
 QueryResult Connection::exec(const std::string& sql, const std::vector<Param>& params) {
+  return run(true, sql, params);
+}
+
+QueryResult Connection::execOnce(const std::string& sql, const std::vector<Param>& params) {
+  return run(false, sql, params);
+}
+
+QueryResult Connection::run(bool prepared, const std::string& sql,
+                            const std::vector<Param>& params) {
   if (!session_ || lost_) {
     QueryResult r;
     r.status = QueryResult::Status::ConnectionLost;
@@ -150,7 +159,7 @@ QueryResult Connection::exec(const std::string& sql, const std::vector<Param>& p
   }
   ++roundTrips_;
   ++processRoundTrips;
-  QueryResult r = session_->exec(sql, params);
+  QueryResult r = prepared ? session_->execPrepared(sql, params) : session_->exec(sql, params);
   if (r.lost()) lost_ = true;
   return r;
 }
@@ -158,14 +167,24 @@ QueryResult Connection::exec(const std::string& sql, const std::vector<Param>& p
 std::shared_ptr<const TableInfo> Connection::tableInfo(const std::string& table, int& code) {
   for (const auto& t : tables_)
     if (t->name == table) return t;
+  // The table by its name as given, else in upper case, both found through
+  // the catalog's index on names; only when neither exists, any table whose
+  // name matches regardless of case (the one scan of the catalog).
   QueryResult r = exec(
-      "SELECT c.oid, c.relname, has_table_privilege(c.oid, 'SELECT'),"
+      "WITH ns AS (SELECT oid FROM pg_namespace WHERE nspname = $1),"
+      " hit AS (SELECT c.oid, c.relname FROM pg_class c, ns"
+      "  WHERE c.relnamespace = ns.oid AND c.relname = ANY (ARRAY[$2::text, upper($2)]::name[])"
+      "  AND c.relkind IN ('r', 'p')),"
+      " rel AS (SELECT * FROM hit UNION ALL"
+      "  SELECT c.oid, c.relname FROM pg_class c, ns"
+      "  WHERE c.relnamespace = ns.oid AND c.relkind IN ('r', 'p')"
+      "  AND upper(c.relname) = upper($2) AND NOT EXISTS (SELECT FROM hit))"
+      " SELECT c.oid, c.relname, has_table_privilege(c.oid, 'SELECT'),"
       " has_any_column_privilege(c.oid, 'UPDATE'), has_any_column_privilege(c.oid, 'INSERT'),"
       " a.attname, t.typname, a.atttypmod"
-      " FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+      " FROM rel c"
       " JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped"
       " JOIN pg_type t ON t.oid = a.atttypid"
-      " WHERE n.nspname = $1 AND c.relkind IN ('r', 'p') AND upper(c.relname) = upper($2)"
       " ORDER BY c.relname = $2 DESC, c.oid, a.attnum",
       {path_.schema, table});
   if (!r.ok()) {

@@ -72,8 +72,10 @@ class Connection {
   const std::string& schema() const { return path_.schema; }
 
   // One round trip; a lost session marks the connection lost. Used by the
-  // cursors.
+  // cursors. The statement is prepared on its first run in each session and
+  // reused after; execOnce() is for a text that will not come again.
   QueryResult exec(const std::string& sql, const std::vector<Param>& params = {});
+  QueryResult execOnce(const std::string& sql, const std::vector<Param>& params = {});
 
  private:
   friend class Cursor;
@@ -81,6 +83,7 @@ class Connection {
   void detach(Cursor* cursor) { cursors_.erase(cursor); }
   std::shared_ptr<const TableInfo> tableInfo(const std::string& table, int& code);
   bool openSession(std::string& error);
+  QueryResult run(bool prepared, const std::string& sql, const std::vector<Param>& params);
 
   std::shared_ptr<Driver> driver_;
   std::unique_ptr<Session> session_;

@@ -206,28 +206,32 @@ int Cursor::goBottom() {
 
 int Cursor::goTo(int64_t recno) {
   if (!ready() || flushPending() == CONNECTION_LOST) return lastCode_;
-  std::vector<Record> rows;
-  if (recno > 0 && !fetchRecno(recno, true, rows)) return lastCode_;
-  if (rows.empty()) {
+  Around a;
+  if (recno > 0 && !fetchAround(recno, true, a)) return lastCode_;
+  if (!a.current) {
     setEof();
   } else {
-    window_.single(std::move(rows[0]));
+    window_.around(std::move(a.before), std::move(*a.current), std::move(a.after));
     positioned();
   }
   return lastCode_ = OK;
 }
 
 int Cursor::reseek() {
-  std::vector<Record> rows;
-  if (!fetchRecno(saved_.recno, false, rows)) return lastCode_;
-  if (rows.empty()) {
+  Around a;
+  if (!fetchAround(saved_.recno, false, a)) return lastCode_;
+  if (!a.current) {
     setEof();
-  } else {
-    // The record again, without counting as a move.
-    window_.single(std::move(rows[0]));
-    state_ = State::Positioned;
-    windowWrites_ = conn_->writes_;
+    return lastCode_ = OK;
   }
+  // The record again, without counting as a move. One that the scope or the
+  // filter now leaves out stays alone: navigation goes on from its key.
+  if (a.visible)
+    window_.around(std::move(a.before), std::move(*a.current), std::move(a.after));
+  else
+    window_.single(std::move(*a.current));
+  state_ = State::Positioned;
+  windowWrites_ = conn_->writes_;
   return lastCode_ = OK;
 }
 

@@ -204,15 +204,35 @@ class Cursor {
   bool anyCopyDiffers(const Record& fresh) const;
   bool orderBounds(double& low, double& high);
 
+  // A record and its neighbours in the order, read in one round trip.
+  struct Around {
+    std::optional<Record> current;  // none: no such record (or hidden)
+    bool visible = false;           // the current record passes the scope and filter
+    std::vector<Record> before;     // in the order, up to N
+    std::vector<Record> after;      // up to N
+  };
+
   // Queries (cursor_sql.cpp).
   std::string keySql(const std::string& alias) const;
   std::string selectList(const std::string& alias) const;
   std::string filterSql(const std::string& alias, std::vector<Param>& params) const;
+  std::string pageOrder(const std::string& alias, bool descending) const;
+  std::string rowColumns(const std::optional<KeySql>& relKey) const;
+  Relation* joinedRelation(std::optional<KeySql>& relKey) const;
+  bool run(const std::string& rows, Relation* rel, size_t extra, const std::string& order,
+           std::vector<Param>& params, bool once, std::vector<Record>& out,
+           std::vector<Row>* extras);
   bool fetch(const std::string& where, bool filtered, bool descending, int64_t limit,
              int64_t offset, std::vector<Param> params, std::vector<Record>& out);
+  // The record and up to N visible records on either side of it; with
+  // currentFiltered a hidden deleted record counts as none. Reads the
+  // order's bounds too while they are not known.
+  bool fetchAround(int64_t recno, bool currentFiltered, Around& out);
+  void setBounds(const std::string& firstKey, int64_t firstRecno, const std::string& lastKey,
+                 int64_t lastRecno);
   bool fetchAfter(const Record& from, bool backward, int64_t offset, int64_t limit,
                   std::vector<Record>& out);
-  bool fetchRecno(int64_t recno, bool filtered, std::vector<Record>& out);
+  bool fetchRecno(int64_t recno, std::vector<Record>& out);  // as stored
   bool fetchFromKey(const std::string& key, int64_t limit, std::vector<Record>& out);
 
   Connection* conn_;

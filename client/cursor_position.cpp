@@ -46,34 +46,33 @@ int64_t Cursor::estimatedRecords() {
   return std::stoll(*r.rows[0][0]);
 }
 
-bool Cursor::orderBounds(double& low, double& high) {
-  if (boundsKnown_) {
-    low = boundLow_;
-    high = boundHigh_;
-    return true;
-  }
-  std::vector<Param> params;
-  std::string filter = filterSql("t", params);
-  std::string value = key_ ? keySql("t") : "t._recno::text";
-  std::string order = key_ ? keySql("t") : "t._recno";
-  std::string one = "(SELECT " + value + " FROM " + info_->sqlName + " t WHERE true" + filter +
-                    " ORDER BY " + order;
-  QueryResult r = conn_->exec("SELECT " + one + " LIMIT 1), " + one + " DESC LIMIT 1)", params);
-  if (!r.ok()) {
-    failed(r);
-    return false;
-  }
-  if (r.rows.empty() || !r.rows[0][0] || !r.rows[0][1]) return false;
-  if (key_) {
-    low = keyNumber(*r.rows[0][0]);
-    high = keyNumber(*r.rows[0][1]);
-  } else {
-    low = std::stod(*r.rows[0][0]);
-    high = std::stod(*r.rows[0][1]);
-  }
+void Cursor::setBounds(const std::string& firstKey, int64_t firstRecno, const std::string& lastKey,
+                       int64_t lastRecno) {
+  boundLow_ = key_ ? keyNumber(firstKey) : double(firstRecno);
+  boundHigh_ = key_ ? keyNumber(lastKey) : double(lastRecno);
   boundsKnown_ = true;
-  boundLow_ = low;
-  boundHigh_ = high;
+}
+
+bool Cursor::orderBounds(double& low, double& high) {
+  if (!boundsKnown_) {
+    std::vector<Param> params;
+    const std::string filter = filterSql("t", params);
+    std::string sql = "SELECT f.*, l.* FROM (SELECT " + keySql("t") + ", t._recno FROM " +
+                      info_->sqlName + " t WHERE true" + filter + " ORDER BY " +
+                      pageOrder("t", false) + " LIMIT 1) f, (SELECT " + keySql("t") +
+                      ", t._recno FROM " + info_->sqlName + " t WHERE true" +
+                      filterSql("t", params) + " ORDER BY " + pageOrder("t", true) + " LIMIT 1) l";
+    QueryResult r = conn_->exec(sql, params);
+    if (!r.ok()) {
+      failed(r);
+      return false;
+    }
+    if (r.rows.empty() || r.rows[0].size() != 4 || !r.rows[0][1] || !r.rows[0][3]) return false;
+    setBounds(r.rows[0][0].value_or(""), std::stoll(*r.rows[0][1]), r.rows[0][2].value_or(""),
+              std::stoll(*r.rows[0][3]));
+  }
+  low = boundLow_;
+  high = boundHigh_;
   return true;
 }
 

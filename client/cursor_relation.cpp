@@ -69,7 +69,7 @@ int Cursor::refreshCurrent() {
   Record* r = current();
   if (!r) return lastCode_ = OK;
   std::vector<Record> rows;
-  if (!fetchRecno(r->recno, false, rows)) return lastCode_;
+  if (!fetchRecno(r->recno, rows)) return lastCode_;
   if (!rows.empty()) *r = std::move(rows[0]);
   return lastCode_ = OK;
 }

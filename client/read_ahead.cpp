@@ -32,6 +32,15 @@ void ReadAhead::startBackward(std::vector<Record> page, bool atEnd) {
   cur_ = rows_.empty() ? 0 : rows_.size() - 1;
 }
 
+void ReadAhead::around(std::vector<Record> before, Record current, std::vector<Record> after) {
+  atStart_ = int64_t(before.size()) < pageSize_;
+  atEnd_ = int64_t(after.size()) < pageSize_;
+  cur_ = before.size();
+  rows_ = std::move(before);
+  rows_.push_back(std::move(current));
+  for (Record& r : after) rows_.push_back(std::move(r));
+}
+
 bool ReadAhead::move(int64_t n) {
   const int64_t target = int64_t(cur_) + n;
   if (target < 0 || target >= int64_t(rows_.size())) return false;

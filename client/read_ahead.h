@@ -47,6 +47,10 @@ class ReadAhead {
   // (the page's first) becomes current. atEnd: the page ends the order.
   void startBackward(std::vector<Record> page, bool atEnd);
 
+  // A record with its neighbours: before and after in the order, each read
+  // as a page of its own (a short one reached that edge).
+  void around(std::vector<Record> before, Record current, std::vector<Record> after);
+
   // Moves the current record n places when the target lies in the window;
   // false, nothing moved, when it does not.
   bool move(int64_t n);

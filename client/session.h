@@ -34,6 +34,13 @@ class Session {
  public:
   virtual ~Session() = default;
   virtual QueryResult exec(const std::string& sql, const std::vector<Param>& params) = 0;
+  // The same through a statement this session prepares the first time it
+  // sees the text and reuses after (parsed and planned once per session;
+  // preparing costs no round trip of its own). A session that prepares
+  // nothing runs it as exec() does.
+  virtual QueryResult execPrepared(const std::string& sql, const std::vector<Param>& params) {
+    return exec(sql, params);
+  }
 };
 
 // Connection keywords and values, as libpq's PQconnectdbParams takes them.

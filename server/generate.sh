@@ -68,7 +68,10 @@ BEGIN;
 TRUNCATE :"dd"."CATCUE", :"dd"."ENEPOL", :"dd"."POLENE";
 \endif
 DROP INDEX IF EXISTS :"dd"."CATCUE_NUMCUENTA", :"dd"."CATCUE_NOMCTA",
-  :"dd"."ENEPOL_POLIZA", :"dd"."POLENE_POLIZA";
+  :"dd"."ENEPOL_POLIZA", :"dd"."POLENE_POLIZA",
+  :"dd"."CATCUE_NUMCUENTA_VISIBLE", :"dd"."CATCUE_NOMCTA_VISIBLE",
+  :"dd"."ENEPOL_POLIZA_VISIBLE", :"dd"."POLENE_POLIZA_VISIBLE",
+  :"dd"."CATCUE_VISIBLE", :"dd"."ENEPOL_VISIBLE", :"dd"."POLENE_VISIBLE";
 
 -- The account of number j; lines use the same formula to name accounts.
 CREATE FUNCTION pg_temp.part(j bigint, p int) RETURNS text LANGUAGE sql IMMUTABLE
