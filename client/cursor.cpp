@@ -115,6 +115,7 @@ int Cursor::setOrder(const std::string& tag) {
   if (!conn_) return lastCode_ = TABLE_CLOSED;
   int code = OK;
   key_.reset();
+  keySqlCache_.clear();
   keyExpression_.clear();
   orderName_.clear();
   if (!tag.empty()) {

@@ -174,6 +174,7 @@ class Cursor {
   struct Relation {
     Cursor* child;
     std::string keyText;
+    std::optional<KeySql> keySql;  // over this table, columns of alias t
   };
 
   Cursor(Connection* conn, std::shared_ptr<const TableInfo> info, bool hideDeleted);
@@ -247,6 +248,7 @@ class Cursor {
   std::string orderName_;
   std::string keyExpression_;
   std::optional<KeySql> key_;
+  mutable std::vector<std::pair<std::string, std::string>> keySqlCache_;  // alias, key SQL
   std::optional<std::string> scopeTop_, scopeBottom_;
   bool hideDeleted_ = false;
   uint64_t stateVersion_ = 0;  // bumped when order, scope or filter change

@@ -14,9 +14,10 @@ bool Cursor::setRelation(Cursor& child, const std::string& keyText) {
     return false;
   if (child.parent_ && child.parent_ != this) return false;
   if (!relations_.empty() && relations_[0]->child != &child) return false;
-  if (!translateKey(keyText, *info_, conn_->schema(), nullptr, "t.")) return false;
+  auto keySql = translateKey(keyText, *info_, conn_->schema(), nullptr, "t.");
+  if (!keySql) return false;
   relations_.clear();
-  relations_.push_back(std::make_unique<Relation>(Relation{&child, keyText}));
+  relations_.push_back(std::make_unique<Relation>(Relation{&child, keyText, keySql}));
   child.parent_ = this;
   child.appliedParentMove_ = moves_ - 1;  // due now
   dropWindow();

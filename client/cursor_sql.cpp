@@ -27,8 +27,12 @@ std::optional<std::string> prefixSuccessor(std::string s) {
 
 std::string Cursor::keySql(const std::string& alias) const {
   if (!key_) return "''::text";
+  // Translated once per order and table alias.
+  for (const auto& [a, sql] : keySqlCache_)
+    if (a == alias) return sql;
   auto k = translateKey(keyExpression_, *info_, conn_->schema(), nullptr, alias + ".");
-  return k ? k->sql : "''::text";
+  keySqlCache_.emplace_back(alias, k ? k->sql : "''::text");
+  return keySqlCache_.back().second;
 }
 
 std::string Cursor::selectList(const std::string& alias) const {
@@ -62,7 +66,7 @@ std::string Cursor::rowColumns(const std::optional<KeySql>& relKey) const {
 
 Cursor::Relation* Cursor::joinedRelation(std::optional<KeySql>& relKey) const {
   Relation* rel = serverRelation();
-  if (rel) relKey = translateKey(rel->keyText, *info_, conn_->schema(), nullptr, "t.");
+  if (rel) relKey = rel->keySql;
   return relKey ? rel : nullptr;
 }
 

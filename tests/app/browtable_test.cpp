@@ -106,7 +106,11 @@ TEST_F(CatalogTest, HeaderClicksSelectTheirOrderAndKeepTheRecord) {
   BrowTable();
   key(Qt::Key_Down, {}, 5);
   const long record = catalogRecno();
+  const uint64_t trips = rdd::roundTrips();
   clickHeader(1);
+  browse()->repaint();
+  EXPECT_LE(rdd::roundTrips() - trips, 2u)
+      << "the click reads the screen and the thumb's bounds again in two round trips";
   EXPECT_EQ(catalogOrderName(), "NOMCTA");
   EXPECT_EQ(catalogRecno(), record);
   const std::vector<long> names = byDescription();

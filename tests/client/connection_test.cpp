@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "client_fixture.h"
 
 namespace {
@@ -120,6 +122,82 @@ TEST_F(ConnectionTest, CountsRoundTrips) {
   conn->exec("SELECT 1");
   EXPECT_EQ(conn->roundTrips(), before + 1);
   EXPECT_EQ(client::totalRoundTrips(), total + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The statements this session keeps prepared, by their text, with how often
+// each has run.
+std::map<std::string, long> prepared(client::Connection& conn) {
+  std::map<std::string, long> out;
+  for (const auto& row :
+       conn.execOnce("SELECT statement, generic_plans + custom_plans FROM pg_prepared_statements")
+           .rows)
+    out[*row[0]] = std::stol(*row[1]);
+  return out;
+}
+
+TEST_F(ConnectionTest, StatementsArePreparedOncePerSessionAndAgainAfterAReconnect) {
+  auto conn = connect(path_, user_);
+  auto cat = clienttest::open(*conn, "CATCUE");
+  ASSERT_TRUE(cat);
+  cat->setCacheSize(2);
+  cat->setOrder("NUMCUENTA");
+  const auto walk = [&] {
+    cat->goTop();
+    for (int i = 0; i < 6 && !cat->eof(); ++i) cat->skip(1);
+    cat->goBottom();
+    for (int i = 0; i < 3; ++i) cat->skip(-1);
+    EXPECT_EQ(cat->lastCode(), client::OK);
+  };
+  // The page reads of the walk, as prepared after its first run.
+  const auto pages = [&] {
+    std::map<std::string, long> out;
+    for (const auto& [sql, runs] : prepared(*conn))
+      if (sql.find("\"CUENTA\" || t.\"SUBCUENTA\"") != std::string::npos) out[sql] = runs;
+    return out;
+  };
+  walk();
+  const auto first = pages();
+  ASSERT_GE(first.size(), 4u) << "top, bottom and a page either way";
+  walk();
+  walk();
+  const auto again = pages();
+  ASSERT_EQ(again.size(), first.size()) << "the same walk prepared new statements";
+  for (const auto& [sql, runs] : again)
+    EXPECT_GE(runs, 3 * first.at(sql)) << "not run again as prepared: " << sql;
+
+  ASSERT_TRUE(conn->reconnect());
+  EXPECT_TRUE(pages().empty()) << "a new session starts without the old one's statements";
+  walk();
+  const auto renewed = pages();
+  EXPECT_EQ(renewed.size(), first.size()) << "prepared again in the new session";
+  for (const auto& [sql, runs] : first) EXPECT_TRUE(renewed.count(sql)) << sql;
+}
+
+TEST_F(ConnectionTest, OpeningATableFindsItThroughTheCatalogsIndexes) {
+  auto script = std::make_shared<clienttest::Script>();
+  client::Connection conn(std::make_shared<clienttest::ScriptedDriver>(script));
+  ASSERT_TRUE(conn.connect(path_, client::SERVER_INTERNET, user_.user, user_.password));
+  int code = 0;
+  ASSERT_TRUE(conn.open("catcue", false, code)) << "a name is found regardless of case";
+  std::string lookup;
+  for (const std::string& sql : script->log)
+    if (sql.find("pg_class") != std::string::npos) lookup = sql;
+  ASSERT_FALSE(lookup.empty());
+  std::string plan;
+  for (const auto& row : testdb::query("EXPLAIN (ANALYZE, COSTS OFF, TIMING OFF) " + lookup,
+                                       {std::string("t_client_conn"), std::string("catcue")}))
+    plan += *row[0] + "\n";
+  EXPECT_NE(plan.find("Index Scan using pg_class_relname_nsp_index"), std::string::npos) << plan;
+  size_t at = 0;
+  while ((at = plan.find("Seq Scan on pg_class", at)) != std::string::npos) {
+    const std::string line = plan.substr(at, plan.find('\n', at) - at);
+    EXPECT_NE(line.find("never executed"), std::string::npos) << "pg_class scanned:\n" << plan;
+    ++at;
+  }
 }
 
 }  // namespace

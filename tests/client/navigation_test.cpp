@@ -120,6 +120,15 @@ TEST_F(NavigationTest, ReadAheadServesSkipsWithinTheWindowWithoutRoundTrips) {
   EXPECT_EQ(conn_->roundTrips(), rt + 1) << "the 50th skip reads the next page";
   for (int i = 0; i < 60; ++i) c->skip(-1);
   EXPECT_EQ(conn_->roundTrips(), rt + 1) << "back through both pages kept in the window";
+  // A record reached by its number comes with its neighbours on both sides.
+  const auto order = recnos(reference());
+  c->goTo(order[200]);
+  rt = conn_->roundTrips();
+  for (int i = 0; i < 50; ++i) c->skip(-1);
+  EXPECT_EQ(c->recno(), order[150]);
+  for (int i = 0; i < 100; ++i) c->skip(1);
+  EXPECT_EQ(c->recno(), order[250]);
+  EXPECT_EQ(conn_->roundTrips(), rt) << "50 records either side of the one gone to";
   auto one = cursor(1);
   one->goTop();
   rt = conn_->roundTrips();

@@ -67,6 +67,10 @@ void run(int pageSize, const std::vector<Step>& steps) {
       w.extendBackward(page(int(a), int(b)));
     else if (op == "single")
       w.single(page(int(a), int(a))[0]);
+    else if (op == "around")  // a: the record; b: neighbours before and after (tens, units)
+      w.around(b / 10 ? page(int(a - b / 10), int(a) - 1) : std::vector<Record>{},
+               page(int(a), int(a))[0],
+               b % 10 ? page(int(a) + 1, int(a + b % 10)) : std::vector<Record>{});
     else if (op == "hide")
       w.current().hidden = true;
     else if (op == "start")
@@ -80,15 +84,19 @@ void run(int pageSize, const std::vector<Step>& steps) {
 }
 
 TEST(ReadAheadTest, FreshPagesKnowTheEdgeTheyWereReadTowards) {
-  run(3, {{"top 1 3", "|[1] 2 3~"},     // full page from the start
-          {"top 1 2", "|[1] 2|"},       // short: the whole order
-          {"seek 5 7", "~[5] 6 7~"},    // full page from a key
-          {"seek 5 6", "~[5] 6|"},      // short: it reached the end
-          {"bottom 9 7", "~7 8 [9]|"},  // read backward, the last current
-          {"bottom 9 8", "|8 [9]|"},    // short backward: the whole order
-          {"back 6 4", "~4 5 [6]~"},    // a long skip back
-          {"back 6 5", "|5 [6]~"},      // ... that reached the start
-          {"single 42", "~[42]~"}});    // a record alone knows no edge
+  run(3, {{"top 1 3", "|[1] 2 3~"},              // full page from the start
+          {"top 1 2", "|[1] 2|"},                // short: the whole order
+          {"seek 5 7", "~[5] 6 7~"},             // full page from a key
+          {"seek 5 6", "~[5] 6|"},               // short: it reached the end
+          {"bottom 9 7", "~7 8 [9]|"},           // read backward, the last current
+          {"bottom 9 8", "|8 [9]|"},             // short backward: the whole order
+          {"back 6 4", "~4 5 [6]~"},             // a long skip back
+          {"back 6 5", "|5 [6]~"},               // ... that reached the start
+          {"single 42", "~[42]~"},               // a record alone knows no edge
+          {"around 5 33", "~2 3 4 [5] 6 7 8~"},  // three on each side: full pages
+          {"around 5 23", "|3 4 [5] 6 7 8~"},    // two before: the start
+          {"around 5 31", "~2 3 4 [5] 6|"},      // one after: the end
+          {"around 5 0", "|[5]|"}});             // alone in the order
 }
 
 TEST(ReadAheadTest, ExtendingForwardKeepsTwoPagesAndTrimsTheFarEdge) {

@@ -2,6 +2,7 @@
 // helper functions that key expressions use.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -82,6 +83,62 @@ TEST_F(DictionaryTest, EveryTagHasAnIndexThatServesTheCanonicalKeySql) {
     EXPECT_EQ(plan.find("Sort"), std::string::npos) << plan;
   }
   testdb::exec("RESET enable_seqscan; RESET enable_sort; RESET enable_bitmapscan");
+}
+
+// Deleted records only accumulate: with them hidden, a page, a seek, a scope
+// and the order's ends must read the visible records' own index, at a cost
+// that does not depend on how many deleted ones lie in the way.
+TEST(DictionaryDeleted, HiddenDeletedRecordsAreNeverWalkedOver) {
+  testdb::createDictionary("srv_deleted", false);
+  // 3,000 deleted accounts below the visible ones in every order, 3,000
+  // above, and 60 visible ones in the middle.
+  testdb::exec(
+      "INSERT INTO srv_deleted.\"CATCUE\" (\"CUENTA\", \"SUBCUENTA\", \"SSUBCUENTA\", "
+      "\"AUXILIAR\", \"DESCRIPCIO\", _deleted) "
+      "SELECT lpad((i / 100)::text, 4, '0'), lpad((i % 100)::text, 4, '0'), '0000', '0000', "
+      "rpad(CASE WHEN i < 3000 THEN 'A' WHEN i < 3060 THEN 'M' ELSE 'Z' END || i, 30), "
+      "i < 3000 OR i >= 3060 FROM generate_series(0, 6059) i ORDER BY i");
+  testdb::exec("ANALYZE srv_deleted.\"CATCUE\"");
+  const std::string num = kTags[0].keySql, name = kTags[1].keySql;
+  const std::string from = "SELECT _recno FROM srv_deleted.\"CATCUE\" WHERE NOT _deleted";
+  struct Shape {
+    const char* what;
+    std::string sql;
+    std::vector<testdb::Field> params;
+  };
+  const Shape shapes[] = {
+      {"first page by account", from + " ORDER BY " + num + ", _recno LIMIT 50", {}},
+      {"last page by account", from + " ORDER BY " + num + " DESC, _recno DESC LIMIT 50", {}},
+      {"seek among deleted keys",
+       from + " AND " + num + " >= $1 ORDER BY " + num + ", _recno LIMIT 50",
+       {std::string("0000")}},
+      {"scope over deleted keys",
+       from + " AND " + num + " >= $1 AND " + num + " < $2 ORDER BY " + num + ", _recno LIMIT 50",
+       {std::string("0000"), std::string("9999")}},
+      {"first page by description", from + " ORDER BY " + name + ", _recno LIMIT 50", {}},
+      {"last page by description", from + " ORDER BY " + name + " DESC, _recno DESC LIMIT 1", {}},
+      {"natural order", from + " ORDER BY _recno LIMIT 50", {}},
+      {"natural order backwards", from + " ORDER BY _recno DESC LIMIT 50", {}},
+  };
+  for (const Shape& s : shapes) {
+    std::string plan;
+    for (const auto& row :
+         testdb::query("EXPLAIN (ANALYZE, BUFFERS, COSTS OFF, TIMING OFF) " + s.sql, s.params))
+      plan += *row[0] + "\n";
+    EXPECT_NE(plan.find("_VISIBLE\" on"), std::string::npos)
+        << s.what << " reads no index of visible records:\n"
+        << plan;
+    // The first Buffers line is the whole statement's.
+    long blocks = 0;
+    const size_t at = plan.find("Buffers:");
+    ASSERT_NE(at, std::string::npos) << plan;
+    const std::string line = plan.substr(at, plan.find('\n', at) - at);
+    for (const char* kind : {"hit=", "read="}) {
+      const size_t k = line.find(kind);
+      if (k != std::string::npos) blocks += std::stol(line.substr(k + std::strlen(kind)));
+    }
+    EXPECT_LT(blocks, 20) << s.what << " walked over deleted entries:\n" << plan;
+  }
 }
 
 struct StrCase {
