@@ -31,7 +31,8 @@ TEST(NavigationErrorsTest, AReadRefusedByTheServerRaisesReadErrorAndRetryRepeats
   rddtest::connectFresh(kSchema);
   rddtest::addAccounts(kSchema, {{"1000", "0000", "0000", "0000", "ONE"},
                                  {"2000", "0000", "0000", "0000", "TWO"},
-                                 {"3000", "0000", "0000", "0000", "THREE"}});
+                                 {"3000", "0000", "0000", "0000", "THREE"},
+                                 {"4000", "0000", "0000", "0000", "FOUR"}});
   ASSERT_TRUE(rddtest::open("CATCUE", "CATCUE"));
   rdd::ORDSETFOCUS("NUMCUENTA");
   struct Case {
@@ -41,9 +42,10 @@ TEST(NavigationErrorsTest, AReadRefusedByTheServerRaisesReadErrorAndRetryRepeats
   } cases[] = {
       {"DBGOTO", [] { rdd::DBGOTO(3); }, 3},
       {"DBGOTOP", [] { rdd::DBGOTOP(); }, 1},
-      {"DBGOBOTTOM", [] { rdd::DBGOBOTTOM(); }, 3},
+      {"DBGOBOTTOM", [] { rdd::DBGOBOTTOM(); }, 4},
       {"DBSEEK", [] { rdd::DBSEEK(rt::Value("2000")); }, 2},
-      {"DBSKIP", [] { rdd::DBSKIP(1); }, 3},
+      // Past the neighbours that going to record 2 brought along.
+      {"DBSKIP", [] { rdd::DBSKIP(2); }, 4},
   };
   for (const Case& c : cases) {
     rdd::DBGOTO(2);
