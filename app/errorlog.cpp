@@ -1,9 +1,5 @@
-#include <sys/utsname.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -11,6 +7,7 @@
 #include "app/errorsys.h"
 #include "runtime/format.h"
 #include "runtime/settings.h"
+#include "runtime/system.h"
 #include "runtime/version.h"
 
 namespace {
@@ -43,37 +40,6 @@ std::string timeOfDay() {
   char buf[16];
   std::strftime(buf, sizeof buf, "%H:%M:%S", &local);
   return buf;
-}
-
-std::string freeMemoryKb() {
-  const long pages = sysconf(_SC_AVPHYS_PAGES);
-  const long pageSize = sysconf(_SC_PAGESIZE);
-  if (pages < 0 || pageSize < 0) return "0";
-  return std::to_string(static_cast<unsigned long long>(pages) * pageSize / 1024);
-}
-
-// The program's path as it was started: its first command-line word.
-std::string programPath() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  std::string first;
-  std::getline(in, first, '\0');
-  return first;
-}
-
-std::string operatingSystem() {
-  utsname name{};
-  if (uname(&name) != 0) return {};
-  return std::string(name.sysname) + " " + name.release;
-}
-
-std::string compiler() {
-#if defined(__clang__)
-  return "Clang " __clang_version__;
-#elif defined(__GNUC__)
-  return "GCC " __VERSION__;
-#else
-  return "C++ compiler";
-#endif
 }
 
 // The settings in the log's order, with the values this program runs with.
@@ -128,12 +94,12 @@ std::vector<std::string> logLines(const rt::ErrorRecord& e) {
       "",
       "Date ............: " + today(),
       "Time ............: " + timeOfDay(),
-      "Available Memory : " + freeMemoryKb(),
+      "Available Memory : " + rt::availableMemoryKb(),
       "Multi Threading  : No",
       "VM Optimization  : 0",
-      "Application      : " + programPath(),
-      "Operating System : " + operatingSystem(),
-      "Compiler         : " + compiler(),
+      "Application      : " + rt::programPath(),
+      "Operating System : " + rt::operatingSystem(),
+      "Compiler         : " + rt::compilerName(),
       rt::runtimeName() + " Version : " + rt::runtimeVersion(),
       "Build Date       : " + rt::runtimeBuildDate(),
       "",
