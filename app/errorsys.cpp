@@ -1,10 +1,6 @@
 #include "app/errorsys.h"
 
-#include <QApplication>
-#include <QMessageBox>
-
 #include "app/app.h"
-#include "kit/cp1252.h"
 #include "kit/errorbox.h"
 #include "rdd/rdd.h"
 #include "runtime/launcher.h"
@@ -15,18 +11,11 @@ namespace {
 // The operating system's code for a file in use by another process.
 constexpr int kSharingViolation = 32;
 
-void internalErrorBox(const std::string& caption, const std::string& text) {
-  if (!QApplication::instance()) return;
-  QMessageBox box(QMessageBox::Critical, kit::fromAnsi(caption), kit::fromAnsi(text),
-                  QMessageBox::Ok, nullptr);
-  box.exec();
-}
-
 }  // namespace
 
 void ERRORSYS() {
   rt::setErrorHandler(DEFERROR);
-  rt::setInternalErrorBox(internalErrorBox);
+  rt::setInternalErrorBox(kit::InternalErrorBox);
   rt::installMemoryGuard();
 }
 

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -176,6 +177,13 @@ int ErrorBox(const std::vector<std::string>& lines, const std::vector<std::strin
   // with it. Application-modal and on top, it stays in front of every window.
   ErrorBoxDialog box(lines, choices);
   return box.run();
+}
+
+void InternalErrorBox(const std::string& caption, const std::string& text) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  QMessageBox box(QMessageBox::Critical, fromAnsi(caption), fromAnsi(text), QMessageBox::Ok,
+                  nullptr);
+  box.exec();
 }
 
 }  // namespace kit

@@ -24,4 +24,10 @@ std::vector<std::string> errorBoxLines(const std::vector<std::string>& lines);
 // choice is taken.
 int ErrorBox(const std::vector<std::string>& lines, const std::vector<std::string>& choices);
 
+// The box of an internal error, for rt::setInternalErrorBox: a stop box with
+// no owner showing the caption and the text (Windows-1252 bytes) over an OK
+// button, until it is answered. Without a GUI application it shows nothing:
+// the runtime has told standard error already.
+void InternalErrorBox(const std::string& caption, const std::string& text);
+
 }  // namespace kit

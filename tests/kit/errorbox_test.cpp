@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
+
 #include "tests/app/errorbox_driver.h"
 
 namespace {
@@ -129,6 +131,24 @@ TEST(ErrorBoxTest, ShowsWindows1252TextAsItsCharacters) {
   }});
   kit::ErrorBox({"A\xF1o \x80 \x93<b>x</b>\x94"}, {"Quit"});
   EXPECT_EQ(shown.text, "A\u00F1o \u20AC \u201C<b>x</b>\u201D");
+}
+
+TEST(InternalErrorBoxTest, ShowsCaptionAndTextInAStopBoxUntilAnswered) {
+  QString caption, text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  boxtest::Driver driver({[&](QDialog* box) {
+    auto* m = qobject_cast<QMessageBox*>(box);
+    ASSERT_NE(m, nullptr);
+    caption = m->windowTitle();
+    text = m->text();
+    icon = m->icon();
+    boxtest::key(box, Qt::Key_Return, Qt::NoModifier, "\r");
+  }});
+  kit::InternalErrorBox("Unrecoverable error 9006: ", "Memory exhausted \x80");
+  EXPECT_EQ(driver.stepsLeft(), 0u);
+  EXPECT_EQ(caption, "Unrecoverable error 9006: ");
+  EXPECT_EQ(text, "Memory exhausted \u20AC");
+  EXPECT_EQ(icon, QMessageBox::Critical);
 }
 
 }  // namespace
