@@ -4,8 +4,6 @@
 // record, or past the last one (eof). The browse asks only for relative moves
 // and the current record number; it never counts the list.
 
-#include <string>
-
 namespace kit {
 
 class BrowseSource {
@@ -27,28 +25,6 @@ class BrowseSource {
   // without counting; and the move to such a position.
   virtual double positionEstimate() = 0;
   virtual void goToPosition(double position) = 0;
-};
-
-// A source over a work area of the table-cursor layer, named by its alias:
-// every call selects that work area for its own length and restores the
-// previous selection afterwards.
-class WorkAreaSource : public BrowseSource {
- public:
-  explicit WorkAreaSource(std::string alias);
-
-  void goTop() override;
-  void goBottom() override;
-  long skip(long n) override;
-  void goTo(long recno) override;
-  long recno() override;
-  bool eof() override;
-  double positionEstimate() override;
-  void goToPosition(double position) override;
-
-  const std::string& alias() const { return alias_; }
-
- private:
-  std::string alias_;
 };
 
 }  // namespace kit

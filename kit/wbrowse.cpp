@@ -6,6 +6,7 @@
 
 #include "kit/font.h"
 #include "kit/mdichild.h"
+#include "kit/workareasource.h"
 
 namespace kit {
 

@@ -1,4 +1,4 @@
-#include "kit/browsesource.h"
+#include "kit/workareasource.h"
 
 #include <utility>
 
