@@ -5,7 +5,7 @@
 
 #include "app/app.h"
 #include "kit/menu.h"
-#include "kit_app.h"
+#include "tests/kit/kit_app.h"
 
 namespace {
 
