@@ -110,10 +110,11 @@ kit::TWBrowse* list(int which) {
 }
 
 // A key pressed in the upper list and the paints that show its result.
-void key(int k) {
+void key(int k, bool paint = true) {
   kit::TWBrowse* upper = list(0);
   QKeyEvent event(QEvent::KeyPress, k, Qt::NoModifier);
   QApplication::sendEvent(upper, &event);
+  if (!paint) return;
   upper->repaint();
   list(1)->repaint();
 }
@@ -163,7 +164,8 @@ Run runOn(const std::string& path, const std::string& user, const std::string& p
   run.lowerRows = list(1)->rowCount();
 
   for (const char* what :
-       {"1 x Down, painted", "n x Down, painted", "bare query, 1 entry", "bare query, n entries"})
+       {"1 x Down, painted", "n x Down, painted", "bare query, 1 entry", "bare query, n entries",
+        "n x Down, not painted", "n x both lists painted"})
     run.figures.push_back({what, {}, 0});
   for (int round = 0; round < kRounds; ++round) {
     // Every round walks the same entries from the first one: the same work
@@ -182,7 +184,23 @@ Run runOn(const std::string& path, const std::string& user, const std::string& p
     t = std::chrono::steady_clock::now();
     for (int i = 1; i <= walk; ++i) bare.lines(keys[i]);
     const double bareMany = since(t);
+    // The same walk with the lists painted only at its end, and the paints
+    // alone, nothing moving: what the data side and the drawing each cost.
+    key(Qt::Key_Home);
+    const Figure unpainted = measure([walk] {
+      for (int i = 0; i < walk; ++i) key(Qt::Key_Down, false);
+    });
+    const Figure paints = measure([walk] {
+      for (int i = 0; i < walk; ++i) {
+        list(0)->repaint();
+        list(1)->repaint();
+      }
+    });
     if (round == 0) continue;
+    run.figures[4].ms.push_back(unpainted.ms);
+    run.figures[4].trips = unpainted.trips;
+    run.figures[5].ms.push_back(paints.ms);
+    run.figures[5].trips = paints.trips;
     run.figures[0].ms.push_back(one.ms);
     run.figures[0].trips = one.trips;
     run.figures[1].ms.push_back(many.ms);
@@ -235,8 +253,9 @@ int main(int argc, char** argv) {
     std::printf("  %-26s time %5.2f\n", small.figures[i].what.c_str(), s > 0 ? l / s : 0.0);
   }
   for (const Run* r : {&small, &large})
-    std::printf("window / bare query over the walk: %s %.2f\n", r->name.c_str(),
-                r->figures[1].median() / r->figures[3].median());
+    std::printf("window / bare query over the walk: %s %.2f painted, %.2f not painted\n",
+                r->name.c_str(), r->figures[1].median() / r->figures[3].median(),
+                r->figures[4].median() / r->figures[3].median());
   delete oWnd;
   return 0;
 }

@@ -88,6 +88,7 @@ void Cursor::positioned() {
 }
 
 void Cursor::setEof() {
+  beforeEof_.clear();
   window_.clear();
   state_ = State::AtEof;
   bof_ = false;
@@ -96,6 +97,7 @@ void Cursor::setEof() {
 
 void Cursor::dropWindow() {
   boundsKnown_ = false;
+  beforeEof_.clear();
   if (state_ == State::Positioned) {
     saved_ = window_.current();
     state_ = State::NeedsReseek;
@@ -252,6 +254,15 @@ int Cursor::skip(int64_t n) {
 // From AtEof a skip back starts at the last record; a skip forward stays.
 int Cursor::skipFromEof(int64_t n) {
   if (n >= 0) return lastCode_ = OK;
+  if (!beforeEof_.empty() && windowWrites_ == conn_->writes_) {
+    window_ = std::move(beforeEof_);
+    beforeEof_.clear();
+    window_.move(int64_t(window_.size() - 1) - int64_t(window_.index()));
+    state_ = State::Positioned;
+    bof_ = false;
+    positionMoved();
+    return n == -1 ? lastCode_ = OK : skip(n + 1);
+  }
   if (goBottom() != OK || state_ == State::AtEof || n == -1) return lastCode_;
   return skip(n + 1);
 }
@@ -260,7 +271,9 @@ int Cursor::skipFromEof(int64_t n) {
 // the window, a longer skip reads a page of its own from there.
 int Cursor::skipForward(int64_t gap) {
   if (window_.atEnd()) {
+    ReadAhead kept = window_;
     setEof();
+    beforeEof_ = std::move(kept);
     return lastCode_ = OK;
   }
   std::vector<Record> rows;

@@ -21,7 +21,9 @@
 //                the window's edge and extends the window (ReadAhead: at most
 //                2N records, trimmed at the far edge), or, for long skips,
 //                reads N records of their own past the gap (OFFSET). From
-//                AtEof, skip(-1) goes to the last record; skip(+n) stays.
+//                AtEof, skip(-1) goes to the last record (back into the
+//                window when a skip past its known end led to AtEof);
+//                skip(+n) stays.
 //                Skipping past the last record gives AtEof; before the first,
 //                the first record with bof().
 //   setOrder/setScope/setHideDeleted   keep the record, drop the window
@@ -164,7 +166,8 @@ class Cursor {
   // Estimated number of records of the table (the server's statistics).
   int64_t estimatedRecords();
   // The current record's place in its order, 0.0 first to 1.0 last,
-  // estimated from the first and last keys (or record numbers).
+  // estimated from the first and last keys (or record numbers); exact, and
+  // without a round trip, where the window shows the order's edges.
   double positionEstimate();
   // Moves near the place (0.0 .. 1.0) in the current order.
   int goToPosition(double position);
@@ -259,6 +262,9 @@ class Cursor {
   Record saved_;  // the record of NeedsReseek
   uint64_t generation_ = 0;
   uint64_t windowWrites_ = 0;  // the connection's writes when the window was read
+  // The window that a skip past its known last record left: the skip back
+  // from AtEof returns into it.
+  ReadAhead beforeEof_;
 
   std::vector<std::pair<int, Cell>> pending_;
   bool pendingLost_ = false;  // pending writes dropped by a reconnect, not yet reported

@@ -80,6 +80,12 @@ double Cursor::positionEstimate() {
   if (!ready()) return 0;
   const Record* rec = current();
   if (!rec) return 1.0;
+  if (state_ == State::Positioned) {
+    const size_t i = window_.index(), last = window_.size() - 1;
+    if (window_.atStart() && window_.atEnd()) return last ? double(i) / double(last) : 0.0;
+    if (window_.atStart() && i == 0) return 0.0;
+    if (window_.atEnd() && i == last) return 1.0;
+  }
   double low = 0, high = 0;
   if (!orderBounds(low, high) || high <= low) return 0;
   double v = key_ ? keyNumber(rec->key) : double(rec->recno);

@@ -136,6 +136,39 @@ TEST_F(NavigationTest, ReadAheadServesSkipsWithinTheWindowWithoutRoundTrips) {
   EXPECT_EQ(conn_->roundTrips(), rt + 5) << "without read-ahead, one record per round trip";
 }
 
+TEST_F(NavigationTest, AtTheWindowsKnownEdgesTheWayBackFromTheEndAndThePlaceCostNothing) {
+  // One page holds the whole scope, so the window knows both of its edges.
+  const auto scoped = recnos(reference("\"CUENTA\" = '0003'"));
+  ASSERT_EQ(scoped.size(), 50u);
+  auto c = cursor(60, true);
+  ASSERT_EQ(c->setScope(rt::Value("0003"), rt::Value("0003")), client::OK);
+  c->goTop();
+  const uint64_t rt = conn_->roundTrips();
+  EXPECT_EQ(c->positionEstimate(), 0.0);
+  c->skip(49);
+  EXPECT_EQ(c->positionEstimate(), 1.0);
+  c->skip(1);
+  ASSERT_TRUE(c->eof());
+  c->skip(-1);
+  EXPECT_EQ(c->recno(), scoped.back()) << "back from the end onto the last record";
+  c->skip(-24);
+  EXPECT_DOUBLE_EQ(c->positionEstimate(), 25.0 / 49.0);
+  c->skip(-1);
+  c->skip(1);
+  EXPECT_EQ(conn_->roundTrips(), rt) << "all of it inside the window";
+
+  // A write since the window was read: the way back reads the end again.
+  c->skip(30);
+  c->skip(1);
+  ASSERT_TRUE(c->eof());
+  auto other = cursor(1, true);
+  ASSERT_EQ(other->goTo(scoped.back()), client::OK);
+  ASSERT_TRUE(other->deleteRecord());
+  c->skip(-1);
+  EXPECT_EQ(c->recno(), scoped[48]) << "the deleted last record is not shown again";
+  testdb::exec("UPDATE t_client_nav.\"CATCUE\" SET _deleted = false");
+}
+
 TEST_F(NavigationTest, NaturalOrderIsRecordNumberOrderAndGoToReachesAnyRecord) {
   auto c = clienttest::open(*conn_, "CATCUE");
   c->setCacheSize(7);
