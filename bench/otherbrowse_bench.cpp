@@ -25,13 +25,13 @@
 #include <vector>
 
 #include "app/app.h"
+#include "bench/window_bench.h"
 #include "client/connection.h"
 #include "kit/mdichild.h"
 #include "kit/mdiframe.h"
 #include "kit/wbrowse.h"
 #include "rdd/rdd.h"
 #include "runtime/launcher.h"
-#include "window_bench.h"
 
 namespace {
 
@@ -123,19 +123,11 @@ double since(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
 
-// One figure over several rounds: the median, the fastest and the slowest,
-// and the round trips of one round.
+// One figure over several rounds.
 struct Figures {
   std::string what;
-  std::vector<double> ms;
-  uint64_t trips = 0;
-  double median() const {
-    std::vector<double> v = ms;
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-  }
-  double min() const { return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
-  double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+  bench::Samples samples;
+  double median() const { return samples.median(); }
 };
 
 struct Run {
@@ -166,7 +158,7 @@ Run runOn(const std::string& path, const std::string& user, const std::string& p
   for (const char* what :
        {"1 x Down, painted", "n x Down, painted", "bare query, 1 entry", "bare query, n entries",
         "n x Down, not painted", "n x both lists painted"})
-    run.figures.push_back({what, {}, 0});
+    run.figures.push_back({what, {}});
   for (int round = 0; round < kRounds; ++round) {
     // Every round walks the same entries from the first one: the same work
     // on both sides, and on a small journal as far as it goes.
@@ -197,20 +189,20 @@ Run runOn(const std::string& path, const std::string& user, const std::string& p
       }
     });
     if (round == 0) continue;
-    run.figures[4].ms.push_back(unpainted.ms);
-    run.figures[4].trips = unpainted.trips;
-    run.figures[5].ms.push_back(paints.ms);
-    run.figures[5].trips = paints.trips;
-    run.figures[0].ms.push_back(one.ms);
-    run.figures[0].trips = one.trips;
-    run.figures[1].ms.push_back(many.ms);
-    run.figures[1].trips = many.trips;
-    run.figures[2].ms.push_back(bareOne);
-    run.figures[2].trips = keys.empty() ? 0 : 1;
-    run.figures[3].ms.push_back(bareMany);
-    run.figures[3].trips = uint64_t(walk);
+    run.figures[4].samples.ms.push_back(unpainted.ms);
+    run.figures[4].samples.trips = double(unpainted.trips);
+    run.figures[5].samples.ms.push_back(paints.ms);
+    run.figures[5].samples.trips = double(paints.trips);
+    run.figures[0].samples.ms.push_back(one.ms);
+    run.figures[0].samples.trips = double(one.trips);
+    run.figures[1].samples.ms.push_back(many.ms);
+    run.figures[1].samples.trips = double(many.trips);
+    run.figures[2].samples.ms.push_back(bareOne);
+    run.figures[2].samples.trips = keys.empty() ? 0 : 1;
+    run.figures[3].samples.ms.push_back(bareMany);
+    run.figures[3].samples.trips = double(walk);
   }
-  run.figures.push_back({"open, both lists painted", {opened.ms}, opened.trips});
+  run.figures.push_back({"open, both lists painted", {{opened.ms}, double(opened.trips)}});
   run.peakKb = peakKilobytes();
 
   oWndMD->End();
@@ -240,7 +232,8 @@ int main(int argc, char** argv) {
     for (const Figures& f : r->figures) {
       const bool many = f.what.find("n ") != std::string::npos;
       std::printf("  %-26s %10.2f %10.2f %10.2f %8llu %10.3f\n", f.what.c_str(), f.median(),
-                  f.min(), f.max(), static_cast<unsigned long long>(f.trips),
+                  f.samples.min(), f.samples.max(),
+                  static_cast<unsigned long long>(f.samples.trips),
                   f.median() / (many && r->walk ? r->walk : 1));
     }
     std::printf("  peak memory so far        %10ld kB\n", r->peakKb);

@@ -1,6 +1,6 @@
 #pragma once
-// What the window benchmarks share: time and round trips of a piece of work,
-// the peak memory, and the program's frame on the offscreen platform with a
+// What the window benchmarks share besides bench_support.h: time and round
+// trips of a piece of work, and the program's frame on the offscreen platform with a
 // run-time error ending the benchmark.
 
 #include <QApplication>
