@@ -336,7 +336,7 @@ TEST_F(MasterDetailTest, AtEitherEdgeTheFirstCommandRunsTheCallbackAndLaterOnesN
   }
 }
 
-TEST_F(MasterDetailTest, ClicksOnTheCurrentRowOrAHeaderRunNoCallback) {
+TEST_F(MasterDetailTest, ClicksOnTheCurrentRowOrAHeaderAndOtherEventsRunNoCallback) {
   open();
   goToEntry(3);
   const long current = entry();
@@ -348,6 +348,22 @@ TEST_F(MasterDetailTest, ClicksOnTheCurrentRowOrAHeaderRunNoCallback) {
        [&] { QTest::mouseClick(upper, Qt::LeftButton, {}, rowPoint(upper, 0)); }},
       {"click on a lower header",
        [&] { QTest::mouseClick(lower, Qt::LeftButton, {}, rowPoint(lower, 0)); }},
+      {"sideways scrolling",
+       [&] {
+         press(upper, Qt::Key_Right);
+         press(upper, Qt::Key_Left);
+       }},
+      {"the focus going and coming back",
+       [&] {
+         QTest::keyClick(upper, Qt::Key_Tab);
+         QTest::keyClick(lower, Qt::Key_Backtab);
+       }},
+      {"a repaint and a resize",
+       [&] {
+         upper->repaint();
+         oWndMD->resize(oWndMD->size() + QSize(10, 10));
+         QTest::qWait(1);
+       }},
   };
   for (const auto& [name, click] : clicks) {
     arm();
