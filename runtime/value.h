@@ -18,6 +18,9 @@ namespace rt {
 struct Date {
   int32_t day = 0;
 
+  // The date of year, month and day (years 1 to 9999), or the empty date
+  // when there is no such date: an impossible day never rolls over into the
+  // next month.
   static Date fromYmd(int year, int month, int day);
   bool empty() const { return day == 0; }
   // Year, month and day of a non-empty date; all zero for the empty date.
