@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "tests/rdd/rdd_fixture.h"
+#include "tests/support/error_fields.h"
 
 namespace {
 
@@ -124,13 +125,9 @@ TEST_F(AbreDbfsTest, AnOpenRefusedQuietlyRaisesAliasDoesNotExistAtTheNextStep) {
   EXPECT_THROW(ABREDBFS(), rddtest::Abandoned);
   ASSERT_EQ(recorder.errors.size(), 1u) << "nothing at the open itself";
   const rt::ErrorRecord& e = recorder.errors[0];
-  EXPECT_EQ(e.Description, "Alias does not exist");
-  EXPECT_EQ(e.SubSystem, "BASE");
-  EXPECT_EQ(e.SubCode, 1002);
-  EXPECT_EQ(e.Operation, "ENEPOL");
-  EXPECT_TRUE(e.CanRetry);
-  EXPECT_FALSE(e.CanDefault);
-  EXPECT_EQ(e.ProcName, "ABREDBFS");
+  EXPECT_ERROR_FIELDS(e, .subSystem = "BASE", .subCode = 1002,
+                      .description = "Alias does not exist", .operation = "ENEPOL",
+                      .canRetry = true, .canDefault = false, .procName = "ABREDBFS");
   EXPECT_TRUE(rdd::NETERR());
   EXPECT_EQ(rdd::ALIAS(), "CAT1") << "the areas opened before stay, the last one selected";
   EXPECT_EQ(rdd::WITH(cCatCue, [] { return rdd::RECNO(); }), 1);

@@ -13,6 +13,7 @@
 #include "runtime/settings.h"
 #include "runtime/trace.h"
 #include "tests/app/scratch_dir.h"
+#include "tests/support/error_fields.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -53,20 +54,9 @@ std::string line(const std::vector<std::string>& lines, const std::string& label
   return "<missing>";
 }
 
-rt::ErrorRecord aliasError() {
-  rt::ErrorRecord e = rt::ERRORNEW();
-  e.SubSystem = "BASE";
-  e.GenCode = rt::EG_NOALIAS;
-  e.SubCode = 1002;
-  e.Description = "Alias does not exist";
-  e.Operation = "CATCUE";
-  e.Args = rt::Array{"CATCUE", 4};
-  e.CanRetry = true;
-  return e;
-}
-
 TEST_F(ErrorLogTest, WritesEveryLineOfTheFixture) {
-  rt::ErrorRecord e = aliasError();
+  rt::ErrorRecord e = testerr::aliasError();
+  e.Args = rt::Array{"CATCUE", 4};
   e.ProcName = "CatDel";
   e.ProcLine = 47;
   e.ModuleName = "catdel.cpp";
@@ -93,8 +83,7 @@ TEST_F(ErrorLogTest, WritesEveryLineOfTheFixture) {
 
 TEST_F(ErrorLogTest, ReportsTheInsertModeFileAndSystemCodeAndNoArguments) {
   rt::setInsertMode(true);
-  rt::ErrorRecord e = aliasError();
-  e.Args = rt::Value();
+  rt::ErrorRecord e = testerr::aliasError();
   e.FileName = "CATCUE.adt";
   e.OsCode = 32;
   e.CanDefault = true;
@@ -115,7 +104,7 @@ TEST_F(ErrorLogTest, TracesTheProgramsFunctionsFromTheFailingOneOutToMain) {
   });
   const auto catDel = [] {
     RT_PROC("CatDel");
-    rt::raise(aliasError());
+    rt::raise(testerr::aliasError());
   };
   const auto browTable = [&] {
     RT_PROC("BrowTable");
@@ -141,7 +130,7 @@ TEST_F(ErrorLogTest, TracesTheProgramsFunctionsFromTheFailingOneOutToMain) {
 
 TEST_F(ErrorLogTest, ReplacesAnEarlierLog) {
   std::ofstream("error.log", std::ios::binary) << std::string(100000, '\x01');
-  LOGERROR(aliasError());
+  LOGERROR(testerr::aliasError());
   const std::string text = readFile("error.log");
   EXPECT_EQ(text.find('\x01'), std::string::npos);
   EXPECT_EQ(text.rfind("\r\n\r\n\r\n"), text.size() - 6);
@@ -149,7 +138,7 @@ TEST_F(ErrorLogTest, ReplacesAnEarlierLog) {
 
 TEST_F(ErrorLogTest, WritesNothingWhereTheFileCannotBeCreated) {
   ASSERT_EQ(mkdir("error.log", 0755), 0);
-  LOGERROR(aliasError());
+  LOGERROR(testerr::aliasError());
   EXPECT_TRUE(fs::is_directory("error.log"));
   EXPECT_TRUE(fs::is_empty("error.log"));
 }

@@ -6,19 +6,9 @@
 #include "rdd/rdd.h"
 #include "runtime/launcher.h"
 #include "tests/app/errorbox_driver.h"
+#include "tests/support/error_fields.h"
 
 namespace {
-
-rt::ErrorRecord aliasError() {
-  rt::ErrorRecord e = rt::ERRORNEW();
-  e.SubSystem = "BASE";
-  e.GenCode = rt::EG_NOALIAS;
-  e.SubCode = 1002;
-  e.Description = "Alias does not exist";
-  e.Operation = "CATCUE";
-  e.CanRetry = true;
-  return e;
-}
 
 TEST(ErrorMessageTest, ComposesSeverityComponentCodeDescriptionAndPlace) {
   struct Case {
@@ -49,7 +39,7 @@ TEST(ErrorMessageTest, ComposesSeverityComponentCodeDescriptionAndPlace) {
        "Error BASE/-7  Alias does not exist: CATCUE"},
   };
   for (const auto& c : cases) {
-    rt::ErrorRecord e = aliasError();
+    rt::ErrorRecord e = testerr::aliasError();
     c.change(e);
     EXPECT_EQ(ERRORMESSAGE(e), c.expected) << c.name;
   }
@@ -77,12 +67,12 @@ TEST(ArgumentsTest, ListsEachArgumentsTypeAndValue) {
       {rt::Pointer{reinterpret_cast<const void*>(0xBEEF)}, " [ 1] = Type: P Val: BEEF"},
   };
   for (const auto& c : cases) {
-    rt::ErrorRecord e = aliasError();
+    rt::ErrorRecord e = testerr::aliasError();
     e.Args = rt::Array{c.arg};
     EXPECT_EQ(ARGUMENTS(e), c.expected);
   }
 
-  rt::ErrorRecord e = aliasError();
+  rt::ErrorRecord e = testerr::aliasError();
   e.Args = rt::Array{"CATCUE", 4};
   EXPECT_EQ(ARGUMENTS(e), " [ 1] = Type: C Val: CATCUE [ 2] = Type: N Val:          4");
   e.Args = rt::Array(10, rt::Value());
@@ -190,7 +180,7 @@ TEST(DefErrorTest, OffersTheAllowedChoicesAndShowsTheBoxAgainWhenClosed) {
        false},
   };
   for (const auto& c : cases) {
-    rt::ErrorRecord e = aliasError();
+    rt::ErrorRecord e = testerr::aliasError();
     c.change(e);
     boxtest::Shown first, second;
     boxtest::Driver driver({[&](QDialog* box) {
@@ -221,7 +211,7 @@ TEST(DefErrorTest, RetryRepeatsTheOperationUntilItSucceeds) {
   int attempts = 0;
   const auto aliasExists = [&] { return ++attempts == 3; };
   while (!aliasExists()) {
-    if (rt::raise(aliasError()).how != rt::Recovery::Retry) break;
+    if (rt::raise(testerr::aliasError()).how != rt::Recovery::Retry) break;
   }
   EXPECT_EQ(attempts, 3);
   EXPECT_EQ(driver.stepsLeft(), 0u);

@@ -8,6 +8,7 @@
 #include "kit/kiterror.h"
 #include "kit_app.h"
 #include "runtime/launcher.h"
+#include "tests/support/error_fields.h"
 
 namespace {
 
@@ -47,12 +48,9 @@ TEST(KitError, CannotCreateIsALienzoErrorThatMayBeRetried) {
 
   EXPECT_EQ(attempts, 2);
   ASSERT_EQ(raised.size(), 2u);
-  EXPECT_EQ(raised[0].Description, "Cannot create window or control");
-  EXPECT_EQ(raised[0].SubSystem, "Lienzo");
-  EXPECT_EQ(raised[0].GenCode, rt::EG_CREATE);
-  EXPECT_EQ(raised[0].Operation, "TMdiFrame");
-  EXPECT_TRUE(raised[0].CanRetry);
-  EXPECT_TRUE(raised[0].CanDefault);
+  EXPECT_ERROR_FIELDS(raised[0], .subSystem = "Lienzo", .genCode = rt::EG_CREATE,
+                      .description = "Cannot create window or control", .operation = "TMdiFrame",
+                      .canRetry = true, .canDefault = true);
 }
 
 }  // namespace

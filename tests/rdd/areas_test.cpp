@@ -3,6 +3,7 @@
 // reports as the program relies on.
 
 #include "tests/rdd/rdd_fixture.h"
+#include "tests/support/error_fields.h"
 
 namespace {
 
@@ -55,12 +56,9 @@ TEST_F(AreasTest, QuietlyRefusedOpenLeavesNoAreaAndTheNextNamedStepRaisesAliasDo
   EXPECT_THROW(rdd::WITH("ENEPOL", [] { rdd::DBGOTOP(); }), rddtest::Abandoned);
   ASSERT_EQ(recorder.errors.size(), 1u);
   const rt::ErrorRecord& e = recorder.errors[0];
-  EXPECT_EQ(e.Description, "Alias does not exist");
-  EXPECT_EQ(e.SubSystem, "BASE");
-  EXPECT_EQ(e.SubCode, 1002);
-  EXPECT_EQ(e.Operation, "ENEPOL");
-  EXPECT_TRUE(e.CanRetry);
-  EXPECT_FALSE(e.CanDefault);
+  EXPECT_ERROR_FIELDS(e, .subSystem = "BASE", .subCode = 1002,
+                      .description = "Alias does not exist", .operation = "ENEPOL",
+                      .canRetry = true, .canDefault = false);
   EXPECT_EQ(rdd::ALIAS(), "CATCUE");
 }
 
@@ -92,11 +90,8 @@ TEST_F(AreasTest, AnyOtherRefusedOpenRaisesOpenErrorWithTheClientsCode) {
   EXPECT_THROW(rddtest::open("NOSUCH", "NOSUCH"), rddtest::Abandoned);
   ASSERT_EQ(recorder.errors.size(), 1u);
   const rt::ErrorRecord& e = recorder.errors[0];
-  EXPECT_EQ(e.Description, "Open error");
-  EXPECT_EQ(e.GenCode, 21);
-  EXPECT_EQ(e.SubSystem, "ADSADT");
-  EXPECT_EQ(e.SubCode, 7041);
-  EXPECT_EQ(e.FileName, "NOSUCH");
+  EXPECT_ERROR_FIELDS(e, .subSystem = "ADSADT", .genCode = 21, .subCode = 7041,
+                      .description = "Open error", .fileName = "NOSUCH");
   EXPECT_TRUE(e.Args.isNil()) << "the box and the log show no arguments";
   EXPECT_FALSE(e.CanRetry);
   EXPECT_FALSE(e.CanDefault);
@@ -109,13 +104,9 @@ TEST_F(AreasTest, RefusedReadAheadRaisesWorkareaNotInUseAndDefaultGoesOn) {
   EXPECT_FALSE(rdd::ADSCACHERECORDS(0));
   ASSERT_EQ(recorder.errors.size(), 1u);
   const rt::ErrorRecord& e = recorder.errors[0];
-  EXPECT_EQ(e.Description, "Workarea not in use");
-  EXPECT_EQ(e.GenCode, 35);
-  EXPECT_EQ(e.SubSystem, "DBCMD");
-  EXPECT_EQ(e.SubCode, 2001);
-  EXPECT_EQ(e.Operation, "ADSCACHERECORDS");
-  EXPECT_TRUE(e.CanDefault);
-  EXPECT_FALSE(e.CanRetry);
+  EXPECT_ERROR_FIELDS(e, .subSystem = "DBCMD", .genCode = 35, .subCode = 2001,
+                      .description = "Workarea not in use", .operation = "ADSCACHERECORDS",
+                      .canRetry = false, .canDefault = true);
 
   rdd::DBSKIP(1);
   EXPECT_EQ(rdd::RECNO(), 2) << "the area goes on without the cache";
@@ -143,12 +134,9 @@ TEST_F(AreasTest, AMissingFieldRaisesVariableDoesNotExistAndRetryReadsAgain) {
   EXPECT_THROW(rdd::FIELDGET("NOFIELD"), rddtest::Abandoned);
   ASSERT_EQ(recorder.errors.size(), 3u) << "two retries, then the road out";
   const rt::ErrorRecord& e = recorder.errors[0];
-  EXPECT_EQ(e.Description, "Variable does not exist");
-  EXPECT_EQ(e.SubSystem, "BASE");
-  EXPECT_EQ(e.SubCode, 1003);
-  EXPECT_EQ(e.Operation, "NOFIELD");
-  EXPECT_TRUE(e.CanRetry);
-  EXPECT_FALSE(e.CanDefault);
+  EXPECT_ERROR_FIELDS(e, .subSystem = "BASE", .subCode = 1003,
+                      .description = "Variable does not exist", .operation = "NOFIELD",
+                      .canRetry = true, .canDefault = false);
 
   recorder.errors.clear();
   EXPECT_THROW(rdd::FIELDPUT("NOFIELD", "X"), rddtest::Abandoned);

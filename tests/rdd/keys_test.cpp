@@ -3,6 +3,7 @@
 // not define is refused with an error of its own.
 
 #include "tests/rdd/rdd_fixture.h"
+#include "tests/support/error_fields.h"
 
 namespace {
 
@@ -92,9 +93,8 @@ TEST_F(KeysTest, TextOutsideWindows1252IsRefusedNotSought) {
   rdd::ORDSCOPE(0, undefined);
   ASSERT_EQ(recorder.errors.size(), 2u);
   for (const rt::ErrorRecord& e : recorder.errors) {
-    EXPECT_EQ(e.Description, "Text outside Windows-1252");
-    EXPECT_EQ(e.SubSystem, "ADSADT");
-    EXPECT_TRUE(e.CanDefault);
+    EXPECT_ERROR_FIELDS(e, .subSystem = "ADSADT", .description = "Text outside Windows-1252",
+                        .canDefault = true);
   }
   EXPECT_EQ(recorder.errors[0].Operation, "DBSEEK");
   EXPECT_EQ(recorder.errors[1].Operation, "ORDSCOPE");

@@ -6,6 +6,7 @@
 
 #include "client/status.h"
 #include "tests/rdd/rdd_fixture.h"
+#include "tests/support/error_fields.h"
 
 namespace {
 
@@ -55,12 +56,10 @@ TEST(NavigationErrorsTest, AReadRefusedByTheServerRaisesReadErrorAndRetryRepeats
       c.run();
       ASSERT_EQ(given_up.errors.size(), 1u) << c.command << " passed in silence";
       const rt::ErrorRecord& e = given_up.errors[0];
-      EXPECT_EQ(e.Description, "Read error") << c.command;
-      EXPECT_EQ(e.SubSystem, "ADSADT");
-      EXPECT_EQ(e.GenCode, rt::EG_READ);
-      EXPECT_EQ(e.SubCode, client::TABLE_BUSY);
-      EXPECT_EQ(e.Operation, c.command);
-      EXPECT_EQ(e.FileName, "CATCUE");
+      EXPECT_ERROR_FIELDS(e, .subSystem = "ADSADT", .genCode = rt::EG_READ,
+                          .subCode = client::TABLE_BUSY, .description = "Read error",
+                          .operation = c.command, .fileName = "CATCUE")
+          << c.command;
       EXPECT_TRUE(e.CanRetry && e.CanDefault);
       EXPECT_EQ(rdd::RECNO(), 2) << c.command << ": given up, the record stays";
 

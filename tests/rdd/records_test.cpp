@@ -8,6 +8,7 @@
 #include "client/cursor.h"
 #include "client/status.h"
 #include "tests/rdd/rdd_fixture.h"
+#include "tests/support/error_fields.h"
 
 namespace {
 
@@ -140,12 +141,9 @@ TEST_F(RecordsTest, RefusedWritesRaiseTheirErrorAndWriteNothing) {
     EXPECT_THROW(rdd::FIELDPUT(c.field, c.value), rddtest::Abandoned);
     ASSERT_EQ(recorder.errors.size(), 1u);
     const rt::ErrorRecord& e = recorder.errors[0];
-    EXPECT_EQ(e.Description, c.description);
-    EXPECT_EQ(e.SubSystem, "ADSADT");
-    EXPECT_EQ(e.GenCode, c.genCode);
-    EXPECT_EQ(e.SubCode, c.subCode);
-    EXPECT_EQ(e.Operation, c.field);
-    EXPECT_EQ(e.FileName, "CATCUE");
+    EXPECT_ERROR_FIELDS(e, .subSystem = "ADSADT", .genCode = c.genCode, .subCode = c.subCode,
+                        .description = c.description, .operation = c.field, .fileName = "CATCUE")
+        << c.field;
     EXPECT_TRUE(e.Args.isNil()) << "the box and the log show no arguments";
     EXPECT_FALSE(e.CanRetry);
     EXPECT_FALSE(e.CanDefault);

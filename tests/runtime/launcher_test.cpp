@@ -9,6 +9,7 @@
 
 #include "runtime/program_end.h"
 #include "runtime/trace.h"
+#include "tests/support/error_fields.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -39,14 +40,8 @@ TEST(ErrorRecordTest, StartsAtTheInitialValues) {
   const rt::ErrorRecord e = rt::ERRORNEW();
   EXPECT_TRUE(e.Args.isNil());
   EXPECT_FALSE(e.CanDefault || e.CanRetry || e.CanSubstitute);
-  EXPECT_EQ(e.Description, "");
-  EXPECT_EQ(e.FileName, "");
-  EXPECT_EQ(e.GenCode, 0);
-  EXPECT_EQ(e.Operation, "");
-  EXPECT_EQ(e.OsCode, 0);
-  EXPECT_EQ(e.Severity, 2);
-  EXPECT_EQ(e.SubCode, 0);
-  EXPECT_EQ(e.SubSystem, "");
+  EXPECT_ERROR_FIELDS(e, .severity = 2, .subSystem = "", .genCode = 0, .subCode = 0,
+                      .description = "", .operation = "", .fileName = "", .osCode = 0);
 }
 
 TEST(ErrorRecordTest, GeneralCodesHaveTheirDescriptions) {
