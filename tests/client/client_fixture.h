@@ -11,6 +11,7 @@
 
 #include "client/connection.h"
 #include "client/cursor.h"
+#include "tests/support/scripted_driver.h"
 #include "tests/support/testdb.h"
 
 namespace clienttest {
@@ -32,46 +33,10 @@ inline std::unique_ptr<client::Cursor> open(client::Connection& c, const std::st
   return cursor;
 }
 
-// A driver over libpq whose sessions log every statement and let a test
-// answer one in the server's place (a lost connection, a lock not granted).
-struct Script {
-  std::vector<std::string> log;
-  std::function<std::optional<client::QueryResult>(const std::string& sql)> intercept;
-};
-
-class ScriptedDriver : public client::Driver {
- public:
-  explicit ScriptedDriver(std::shared_ptr<Script> script) : script_(std::move(script)) {}
-  std::unique_ptr<client::Session> open(const client::ConnectParams& params,
-                                        std::string& error) override {
-    auto real = client::libpqDriver()->open(params, error);
-    if (!real) return nullptr;
-    return std::make_unique<Session>(std::move(real), script_);
-  }
-
- private:
-  struct Session : client::Session {
-    Session(std::unique_ptr<client::Session> real, std::shared_ptr<Script> script)
-        : real_(std::move(real)), script_(std::move(script)) {}
-    client::QueryResult exec(const std::string& sql,
-                             const std::vector<client::Param>& params) override {
-      script_->log.push_back(sql);
-      if (script_->intercept)
-        if (auto r = script_->intercept(sql)) return *r;
-      return real_->exec(sql, params);
-    }
-    std::unique_ptr<client::Session> real_;
-    std::shared_ptr<Script> script_;
-  };
-  std::shared_ptr<Script> script_;
-};
-
-inline client::QueryResult lostConnection() {
-  client::QueryResult r;
-  r.status = client::QueryResult::Status::ConnectionLost;
-  r.message = "server closed the connection unexpectedly";
-  return r;
-}
+// The scripted libpq driver of the test support.
+using testpq::lostConnection;
+using testpq::Script;
+using testpq::ScriptedDriver;
 
 inline std::string str(client::Cursor& c, const std::string& field) {
   auto v = c.field(field);

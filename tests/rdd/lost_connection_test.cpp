@@ -6,9 +6,10 @@
 
 #include "client/connection.h"
 #include "client/cursor.h"
-#include "client/session.h"
 #include "client/status.h"
 #include "tests/rdd/rdd_fixture.h"
+#include "tests/support/error_fields.h"
+#include "tests/support/scripted_driver.h"
 
 namespace {
 
@@ -16,48 +17,11 @@ using rddtest::ErrorRecorder;
 
 const std::string kSchema = "t_rdd_lost";
 
-// Wraps the real driver; drop() ends the current session as a dead network
-// would: the server sees it go, and every later call reports the loss.
-class DroppingDriver : public client::Driver {
- public:
-  class DroppingSession : public client::Session {
-   public:
-    explicit DroppingSession(std::unique_ptr<client::Session> inner) : inner_(std::move(inner)) {}
-    client::QueryResult exec(const std::string& sql,
-                             const std::vector<client::Param>& params) override {
-      if (!inner_) {
-        client::QueryResult lost;
-        lost.status = client::QueryResult::Status::ConnectionLost;
-        lost.message = "server closed the connection unexpectedly";
-        return lost;
-      }
-      return inner_->exec(sql, params);
-    }
-    void drop() { inner_.reset(); }
-
-   private:
-    std::unique_ptr<client::Session> inner_;
-  };
-
-  std::unique_ptr<client::Session> open(const client::ConnectParams& params,
-                                        std::string& error) override {
-    auto inner = real_->open(params, error);
-    if (!inner) return nullptr;
-    auto session = std::make_unique<DroppingSession>(std::move(inner));
-    last = session.get();
-    return session;
-  }
-
-  DroppingSession* last = nullptr;
-
- private:
-  std::shared_ptr<client::Driver> real_ = client::libpqDriver();
-};
-
-// Connects the layer to the dictionary through a DroppingDriver and opens
+// Connects the layer to the dictionary through a scripted driver and opens
 // CATCUE with its first record locked.
-std::shared_ptr<DroppingDriver> connectAndLock(const std::string& schema, const std::string& path) {
-  auto driver = std::make_shared<DroppingDriver>();
+std::shared_ptr<testpq::ScriptedDriver> connectAndLock(const std::string& schema,
+                                                       const std::string& path) {
+  auto driver = std::make_shared<testpq::ScriptedDriver>();
   auto previous = client::setDefaultDriver(driver);
   const testdb::Credentials who = testdb::createClientUser(schema);
   EXPECT_TRUE(rdd::ADSCONNECT60(path, 4, who.user, who.password));
@@ -72,7 +36,7 @@ TEST(LostConnectionTest, RetryReconnectsAndTheOldLocksAreGone) {
   rddtest::addAccounts(
       kSchema, {{"1000", "0000", "0000", "0000", "ONE"}, {"2000", "0000", "0000", "0000", "TWO"}});
   auto driver = connectAndLock(kSchema, path);
-  driver->last->drop();
+  driver->dropLastSession();
 
   // Another client can have the record once the dead session is gone.
   client::Connection other;
@@ -88,11 +52,8 @@ TEST(LostConnectionTest, RetryReconnectsAndTheOldLocksAreGone) {
   rdd::DBSKIP(1);
   ASSERT_EQ(recorder.errors.size(), 1u);
   const rt::ErrorRecord& e = recorder.errors[0];
-  EXPECT_EQ(e.SubSystem, "ADSADT");
-  EXPECT_EQ(e.SubCode, 6001);
-  EXPECT_EQ(e.Operation, "DBSKIP");
-  EXPECT_EQ(e.FileName, "CATCUE");
-  EXPECT_TRUE(e.CanRetry);
+  EXPECT_ERROR_FIELDS(e, .subSystem = "ADSADT", .subCode = 6001, .operation = "DBSKIP",
+                      .fileName = "CATCUE", .canRetry = true);
   EXPECT_EQ(rdd::RECNO(), 2) << "the retried skip went through";
 
   rdd::DBGOTO(1);
@@ -112,7 +73,7 @@ TEST(LostConnectionTest, AWriteBufferedBeforeTheLossIsRefusedAfterTheReconnect) 
   rddtest::addAccounts(schema, {{"1000", "0000", "0000", "0000", "ONE"}});
   auto driver = connectAndLock(schema, path);
   rdd::FIELDPUT("DESCRIPCIO", "BUFFERED UNDER THE LOCK");
-  driver->last->drop();
+  driver->dropLastSession();
 
   // Meanwhile another client takes the record and commits its own value.
   client::Connection other;
@@ -133,9 +94,8 @@ TEST(LostConnectionTest, AWriteBufferedBeforeTheLossIsRefusedAfterTheReconnect) 
   rdd::DBCOMMIT();
   ASSERT_EQ(recorder.errors.size(), 2u);
   EXPECT_EQ(recorder.errors[0].SubCode, client::CONNECTION_LOST);
-  EXPECT_EQ(recorder.errors[1].Description, "Lock required");
-  EXPECT_EQ(recorder.errors[1].SubCode, client::LOCK_LOST);
-  EXPECT_FALSE(recorder.errors[1].CanRetry);
+  EXPECT_ERROR_FIELDS(recorder.errors[1], .subCode = client::LOCK_LOST,
+                      .description = "Lock required", .canRetry = false);
   const auto rows = testdb::query("SELECT \"DESCRIPCIO\" FROM " + rddtest::table(schema, "CATCUE"));
   EXPECT_EQ(*rows[0][0], "THE OTHER CLIENT'S" + std::string(12, ' '));
   otherCursor.reset();
