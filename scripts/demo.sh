@@ -16,7 +16,7 @@ bash scripts/install-deps.sh
 if [[ ! -f build/CMakeCache.txt ]]; then
   cmake -S . -B build -G Ninja
 fi
-cmake --build build --target aisdemo
+cmake --build build --target aisdemo ais-set-password
 
 # The server runs as an unprivileged user that must reach its folder. When the
 # clone lies where that user cannot go (under /root, say), the data lives in
@@ -46,31 +46,19 @@ if [[ ! -f $dir/demo-data-loaded ]]; then
 fi
 
 # The demo user's password is made at random once and kept only in a file
-# readable by its owner. It reaches the server on standard input, not argv.
+# readable by its owner. It reaches the tool on standard input, not argv, and
+# the tool sends the server only its SCRAM verifier, so that no server log
+# can show it.
 password_file=$dir/ais_demo.password
 if [[ ! -s $password_file ]]; then
   (
     umask 077
     head -c 18 /dev/urandom | od -An -tx1 | tr -d ' \n' >"$password_file"
   )
-  reset_password=1
-else
-  reset_password=0
 fi
 chmod 0600 "$password_file"
+build/server/tools/ais-set-password ais_demo "${dictionary}_client" <"$password_file"
 password=$(cat "$password_file")
-psql -X -q -v ON_ERROR_STOP=1 >/dev/null <<EOF
-\\set pw '$password'
-\\set reset $reset_password
-SET client_min_messages = warning;
-SELECT NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'ais_demo') AS missing \\gset
-\\if :missing
-CREATE ROLE ais_demo LOGIN IN ROLE ${dictionary}_client PASSWORD :'pw';
-\\elif :reset
-ALTER ROLE ais_demo PASSWORD :'pw';
-\\endif
-GRANT ${dictionary}_client TO ais_demo;
-EOF
 
 if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} && -z ${QT_QPA_PLATFORM:-} ]]; then
   echo "demo: no display; running the program under a virtual X server" >&2

@@ -21,11 +21,12 @@
 # Options of start (before DIR): --ephemeral switches durability off (fsync,
 # full page writes), for throw-away test servers only.
 #
-# The server listens on 127.0.0.1 only, on a port found free at start, and has
-# no Unix socket. Every login is SCRAM-SHA-256. The administrator's password is
-# generated at random and kept only in DIR/admin.pgpass (mode 0600, a libpq
-# password file). Run as root, the server runs as the system user ais-pg,
-# created on demand, which must be able to traverse to DIR.
+# The server listens on 127.0.0.1 only and has no Unix socket. Its port is
+# found free at the first start and kept by later starts of the same folder
+# while it is free. Every login is SCRAM-SHA-256. The administrator's
+# password is generated at random and kept only in DIR/admin.pgpass (mode
+# 0600, a libpq password file). Run as root, the server runs as the system
+# user ais-pg, created on demand, which must be able to traverse to DIR.
 set -euo pipefail
 
 PG_BIN=${PG_BIN:-/usr/lib/postgresql/15/bin}
@@ -38,7 +39,7 @@ die() {
 }
 
 usage() {
-  sed -n '2,28s/^# \{0,1\}//p' "$0" >&2
+  sed -n '2,29s/^# \{0,1\}//p' "$0" >&2
   exit 2
 }
 
@@ -233,9 +234,16 @@ cmd_start() {
   [[ -z $(running_pid "$dir") ]] && rm -f "$dir/pgdata/postmaster.pid"
 
   write_conf "$dir" "$ephemeral"
-  local port attempt
+  # The port of the folder's last start, while it is free, so that clients
+  # can reconnect after a restart; another free port otherwise.
+  local port attempt previous=
+  [[ -f $dir/port ]] && previous=$(cat "$dir/port")
   for attempt in 1 2 3 4 5 6 7 8 9 10; do
-    port=$(free_port)
+    if [[ $attempt == 1 && $previous =~ ^[0-9]+$ ]] && ! port_in_use "$previous"; then
+      port=$previous
+    else
+      port=$(free_port)
+    fi
     printf "port = %s\n" "$port" | as_server sh -c "cat > '$dir/pgdata/ais-port.conf'"
     if as_server "$PG_BIN/pg_ctl" -D "$dir/pgdata" -l "$dir/log/server.log" \
       -w -t 60 start >/dev/null 2>&1; then

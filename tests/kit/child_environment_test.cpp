@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "kit/msgbar.h"
+#include "tests/support/files.h"
 #include "tests/kit/kit_app.h"
 
 namespace {
@@ -39,10 +39,7 @@ TEST(ChildEnvironmentTest, TheDateTimeSettingsProgramGetsNoneOfTheProgramsSettin
   ASSERT_TRUE(started);
   for (int i = 0; i < 100 && !fs::exists(out); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  std::ifstream in(out);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string env = text.str();
+  const std::string env = testfiles::readFile(out);
   EXPECT_NE(env.find("AIS_TEST_KEPT=kept"), std::string::npos) << "the rest is inherited";
   for (const char* name : {"AIS_DICTIONARY=", "AIS_USER=", "AIS_PASSWORD="})
     EXPECT_EQ(env.find(name), std::string::npos) << name;
