@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-liberation fonts-dejavu-core
   xvfb xauth
   xdotool x11-utils imagemagick openbox
+  nftables
 )
 
 missing=()
