@@ -48,11 +48,12 @@ kit::TWBrowse* catalogBrowse() {
   return dynamic_cast<kit::TWBrowse*>(oWndBrw->client());
 }
 
-// Sends a key to the widget and paints what it shows.
+// Sends a key to the widget and runs the paint it asked for, as the event
+// loop would.
 void press(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
   QKeyEvent event(QEvent::KeyPress, key, mods);
   QApplication::sendEvent(w, &event);
-  w->repaint();
+  QApplication::processEvents();
 }
 
 void clickHeader(kit::TWBrowse* b, int column) {
@@ -63,7 +64,7 @@ void clickHeader(kit::TWBrowse* b, int column) {
   QMouseEvent up(QEvent::MouseButtonRelease, at, b->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
                  Qt::NoModifier);
   QApplication::sendEvent(b, &up);
-  b->repaint();
+  QApplication::processEvents();
 }
 
 // Times and round trips of one catalog, by action.

@@ -101,7 +101,7 @@ QRect TWBrowse::dataArea() const {
 
 // --- pulling rows ----------------------------------------------------------
 
-std::vector<TWBrowse::Row> TWBrowse::pullScreen(bool withCells) {
+std::vector<TWBrowse::Row> TWBrowse::pullScreen(int firstCells, int lastCells) {
   std::vector<Row> rows;
   const int fit = rowCount();
   if (fit <= 0) return rows;
@@ -123,8 +123,8 @@ std::vector<TWBrowse::Row> TWBrowse::pullScreen(bool withCells) {
   else
     rowPos_ = int(up) + 1;  // the list begins with its first record
   for (int i = 0; i < fit; ++i) {
-    rows.push_back(
-        {source_->recno(), withCells && builder_ ? builder_() : std::vector<rt::Value>{}});
+    const bool cells = builder_ && i >= firstCells && i <= lastCells;
+    rows.push_back({source_->recno(), cells ? builder_() : std::vector<rt::Value>{}});
     // Flagged at the bottom, the current record is the last: no step past it.
     if (hitBottom_ && i + 1 == rowPos_) break;
     if (i + 1 < fit && source_->skip(1) != 1) break;
@@ -142,7 +142,7 @@ std::vector<TWBrowse::Row> TWBrowse::pullScreen(bool withCells) {
 
 std::vector<long> TWBrowse::screenRecords() {
   std::vector<long> out;
-  for (const Row& r : pullScreen(false)) out.push_back(r.recno);
+  for (const Row& r : pullScreen()) out.push_back(r.recno);
   return out;
 }
 
@@ -152,9 +152,48 @@ void TWBrowse::changed() {
   if (change_) change_();
 }
 
-void TWBrowse::moved() {
+void TWBrowse::moved(Repaint what) {
   updateVerticalThumb();
-  update();
+  if (what == Repaint::ChangedRows && !shown_.empty())
+    invalidateRows();
+  else
+    update(dataArea());
+}
+
+QRect TWBrowse::rowRect(int index) const {
+  return QRect(0, headerHeight() + index * rowHeight_, dataArea().width(), rowHeight_);
+}
+
+void TWBrowse::invalidateRows() {
+  std::vector<long> now;
+  for (const Row& r : pullScreen()) now.push_back(r.recno);
+  const int n = int(now.size()), m = int(shown_.size());
+  // The shift k that lines up most rows: now[i] shows what shown_[i + k] did.
+  const auto matches = [&](int k) {
+    int count = 0;
+    for (int i = std::max(0, -k); i < n && i + k < m; ++i) count += now[i] == shown_[i + k];
+    return count;
+  };
+  int shift = 0, best = matches(0);
+  for (int k = 1; k < std::max(n, m); ++k)
+    for (int sk : {k, -k})
+      if (int c = matches(sk); c > best) {
+        best = c;
+        shift = sk;
+      }
+  if (shift != 0 && best > 0) {
+    const int fit = rowCount();
+    scroll(0, -shift * rowHeight_, QRect(0, headerHeight(), dataArea().width(), fit * rowHeight_));
+  }
+  for (int i = 0; i < std::max(n, m); ++i) {
+    const int was = i + shift;
+    const bool same = i < n && was >= 0 && was < m && now[i] == shown_[was];
+    const bool lit = i + 1 == rowPos_, wasLit = was + 1 == shownRowPos_;
+    if (!same || lit != wasLit) update(rowRect(i));
+  }
+  // What the screen shows once the pending paint has run.
+  shown_ = std::move(now);
+  shownRowPos_ = rowPos_;
 }
 
 void TWBrowse::GoUp() {
@@ -166,7 +205,7 @@ void TWBrowse::GoUp() {
     hitTop_ = true;
   }
   changed();
-  moved();
+  moved(Repaint::ChangedRows);
 }
 
 void TWBrowse::GoDown() {
@@ -178,7 +217,7 @@ void TWBrowse::GoDown() {
     hitBottom_ = true;
   }
   changed();
-  moved();
+  moved(Repaint::ChangedRows);
 }
 
 void TWBrowse::PageUp() {
@@ -255,7 +294,7 @@ void TWBrowse::UpStable() {
   } else {
     rowPos_ = 1;
   }
-  pullScreen(false);
+  pullScreen();
   moved();
 }
 
@@ -278,7 +317,7 @@ void TWBrowse::Refresh() {
       }
     }
   }
-  pullScreen(false);
+  pullScreen();
   moved();
 }
 

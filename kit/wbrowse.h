@@ -130,14 +130,24 @@ class TWBrowse : public QWidget {
   };
 
   // Pulls the screen's rows from the source, settling rowPos_ to the records
-  // that precede the current one, and returns the cursor to it.
-  std::vector<Row> pullScreen(bool withCells);
+  // that precede the current one, and returns the cursor to it. Cells are
+  // built for the rows from firstCells to lastCells (0-based) only.
+  std::vector<Row> pullScreen(int firstCells = 1, int lastCells = 0);
   void sizeColumns();
   void layoutBars();
   void updateVerticalThumb();
   void updateHorizontalRange();
   void changed();
-  void moved();
+  // After a command: the thumb, and a paint of the rows (all of them, or,
+  // after a move by a row or a click, those whose record or highlight
+  // changed), never of the scroll bars.
+  enum class Repaint { AllRows, ChangedRows };
+  void moved(Repaint what = Repaint::AllRows);
+  // Marks for painting the rows whose record or highlight differ from the
+  // last paint; a list that moved by whole rows is scrolled instead and only
+  // its new rows painted.
+  void invalidateRows();
+  QRect rowRect(int index) const;
   // Home/End and their like: the edge rule, then GoTop/GoBottom.
   void toTop() {
     if (!hitTop_) GoTop();
@@ -167,6 +177,9 @@ class TWBrowse : public QWidget {
   int rowHeight_ = 0;
   int rowPos_ = 1;
   int drawnRows_ = 0;  // data rows the last paint showed
+  // The records of the rows the last paint showed, and its highlighted row.
+  std::vector<long> shown_;
+  int shownRowPos_ = 0;
   int xOffset_ = 0;
   int thumb_ = 0;  // the vertical thumb's place for the current record
   bool hitTop_ = false;

@@ -55,8 +55,9 @@ void TWBrowse::updateVerticalThumb() {
                      : hitBottom_   ? 1.0
                                     : source_->positionEstimate();
   thumb_ = int(std::lround(std::clamp(est, 0.0, 1.0) * kThumbRange));
-  vbar_->setSliderPosition(thumb_);
-  vbar_->setValue(thumb_);
+  // The bar repaints only when its place changes.
+  if (vbar_->sliderPosition() != thumb_) vbar_->setSliderPosition(thumb_);
+  if (vbar_->value() != thumb_) vbar_->setValue(thumb_);
 }
 
 void TWBrowse::updateHorizontalRange() {
@@ -102,7 +103,7 @@ void TWBrowse::onVerticalAction(int action) {
   }
   // The action's own step gives way to the thumb of the record now current
   // (unchanged when the command did nothing).
-  vbar_->setSliderPosition(thumb_);
+  if (vbar_->sliderPosition() != thumb_) vbar_->setSliderPosition(thumb_);
 }
 
 void TWBrowse::layoutBars() {
@@ -119,14 +120,21 @@ void TWBrowse::resizeEvent(QResizeEvent*) {
 
 // --- painting ------------------------------------------------------------------
 
-void TWBrowse::paintEvent(QPaintEvent*) {
+void TWBrowse::paintEvent(QPaintEvent* event) {
   // A run-time error box raised while rows are pulled runs a nested loop,
   // which may ask for another paint of this browse: that one draws nothing.
   if (painting_) return;
+  // Only the rows in the region asked for are built and drawn.
+  const QRect dirty = event->rect();
+  const int firstRow = std::max(0, (dirty.top() - headerHeight()) / rowHeight_);
+  const int lastRow = (dirty.bottom() - headerHeight()) / rowHeight_;
   painting_ = true;
-  const std::vector<Row> rows = pullScreen(true);
+  const std::vector<Row> rows = pullScreen(firstRow, lastRow);
   painting_ = false;
   drawnRows_ = int(rows.size());
+  shown_.clear();
+  for (const Row& r : rows) shown_.push_back(r.recno);
+  shownRowPos_ = rowPos_;
 
   QPainter p(this);
   const QPalette& pal = palette();
@@ -139,7 +147,7 @@ void TWBrowse::paintEvent(QPaintEvent*) {
   const QColor grid = pal.color(QPalette::Mid);
 
   p.fillRect(QRect(0, 0, area.width(), hh), pal.color(QPalette::Button));
-  for (int c = 0; c < columnCount(); ++c) {
+  for (int c = 0; c < columnCount() && dirty.top() < hh; ++c) {
     const QRect cell(columnLeft(c) - xOffset_, 0, widths_[c], hh);
     p.setPen(pal.color(QPalette::Light));
     p.drawLine(cell.topLeft(), cell.topRight());
@@ -152,7 +160,7 @@ void TWBrowse::paintEvent(QPaintEvent*) {
                fromAnsi(headers_[c]));
   }
 
-  for (int i = 0; i < int(rows.size()); ++i) {
+  for (int i = std::max(0, firstRow); i < int(rows.size()) && i <= lastRow; ++i) {
     const int y = hh + i * rowHeight_;
     const bool current = i + 1 == rowPos_;
     if (current) p.fillRect(QRect(-xOffset_, y, total, rowHeight_), pal.color(QPalette::Highlight));
@@ -264,7 +272,7 @@ void TWBrowse::mousePressEvent(QMouseEvent* event) {
   rowPos_ += int(source_->skip(row - rowPos_));
   hitTop_ = hitBottom_ = false;
   changed();
-  moved();
+  moved(Repaint::ChangedRows);
 }
 
 void TWBrowse::mouseMoveEvent(QMouseEvent* event) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <QPaintEvent>
+#include <QScreen>
 
 #include "wbrowse_fixture.h"
 
@@ -232,6 +234,74 @@ TEST(TWBrowse, ScrollBarsMoveTheRecordOrTheColumns) {
   EXPECT_GT(h->value(), 0);
   EXPECT_EQ(narrow.recno(), 1);
   EXPECT_EQ(narrow.changes, 0);
+}
+
+// The regions a widget was asked to paint.
+struct PaintLog : QObject {
+  QRegion painted;
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) {
+      painted += static_cast<QPaintEvent*>(e)->region();
+      ++paints;
+    }
+    return false;
+  }
+};
+
+TEST(TWBrowse, AMovePaintsOnlyTheRowsItChangesAndNoScrollBarThatStays) {
+  Browse b(1000000);  // a row's move leaves the thumb where it is
+  PaintLog rows, bar;
+  b.browse->installEventFilter(&rows);
+  b.browse->verticalScrollBar()->installEventFilter(&bar);
+  const int h = b.browse->rowHeight();
+  const auto send = [&](int key) {
+    rows.painted = QRegion();
+    bar.paints = 0;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(b.browse.get(), &press);
+    QApplication::processEvents();
+  };
+  // What the screen shows after the partial paints must be what a whole
+  // paint draws.
+  const auto showsWhatAWholePaintDraws = [&] {
+    const QImage shown = b.browse->screen()
+                             ->grabWindow(b.browse->winId())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage whole = b.browse->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return shown.copy(0, 0, whole.width(), whole.height()) == whole;
+  };
+  const auto dataRows = [&](int first, int last) {  // from 1, as on screen
+    return QRect(0, first * h, 1, (last - first + 1) * h);
+  };
+
+  send(Qt::Key_Down);
+  EXPECT_EQ(rows.painted.boundingRect().top(), dataRows(1, 2).top());
+  EXPECT_EQ(rows.painted.boundingRect().bottom(), dataRows(1, 2).bottom())
+      << "only the row left and the row reached";
+  EXPECT_EQ(bar.paints, 0) << "the thumb did not move";
+
+  for (int i = 2; i < Browse::kRows; ++i) send(Qt::Key_Down);
+  const std::vector<long> before = b.screen();
+  send(Qt::Key_Down);  // from the last row: the list moves up by one
+  const std::vector<long> after = b.screen();
+  EXPECT_EQ(std::vector<long>(after.begin(), after.end() - 1),
+            std::vector<long>(before.begin() + 1, before.end()));
+  EXPECT_GE(rows.painted.boundingRect().top(), dataRows(Browse::kRows - 1, 1).top())
+      << "the rows that only moved up were scrolled, not painted";
+  EXPECT_EQ(bar.paints, 0);
+  EXPECT_TRUE(showsWhatAWholePaintDraws());
+
+  send(Qt::Key_PageDown);
+  EXPECT_TRUE(rows.painted.contains(dataRows(1, Browse::kRows))) << "a new screen";
+  EXPECT_EQ(bar.paints, 0) << "ten rows further on a million the thumb stays";
+  EXPECT_TRUE(showsWhatAWholePaintDraws());
+  send(Qt::Key_Up);
+  EXPECT_TRUE(showsWhatAWholePaintDraws());
+  b.src->pos = b.src->records.size() / 2;
+  send(Qt::Key_PageDown);
+  EXPECT_GT(bar.paints, 0) << "the thumb moved to the middle";
 }
 
 TEST(TWBrowse, AScreenCostsTheRowsOnItWhateverTheListsLength) {
