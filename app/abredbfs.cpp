@@ -12,13 +12,12 @@ std::string text(const rt::Value& v) {
   return v.isString() ? v.str() : std::string();
 }
 
-// The relation key: the line's four account parts, joined as stored.
-rt::Value accountOfLine() {
+}  // namespace
+
+rt::Value RelationKey() {
   return rt::Value(text(rdd::FIELDGET("NUMCTA")) + text(rdd::FIELDGET("NUMSUBCTA")) +
                    text(rdd::FIELDGET("NUMSSUBCTA")) + text(rdd::FIELDGET("NUMAUXIL")));
 }
-
-}  // namespace
 
 bool ABREDBFS() {
   RT_PROC("ABREDBFS");
@@ -45,7 +44,7 @@ bool ABREDBFS() {
   rdd::WITH(cPolEne, [] { return QUICKSCOPE(ScopeKey()); });
 
   rdd::DBCLEARRELATION();
-  rdd::DBSETRELATION(cCat1, accountOfLine, "numcta+numsubcta+numssubcta+numauxil", false);
+  rdd::DBSETRELATION(cCat1, RelationKey, "numcta+numsubcta+numssubcta+numauxil", false);
   return true;
 }
 

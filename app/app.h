@@ -30,6 +30,10 @@ bool QUICKSCOPE(const rt::Value& top = rt::Value(), const rt::Value& bottom = rt
 // The text that selects one journal entry's lines: TIPOPOLI2 as stored, then
 // NUMPOLI2 through STR with width 4, of ENEPOL's current record.
 std::string ScopeKey();
+// The relation's key, computed from the selected (journal-lines) work area's
+// current record: the line's four account parts as stored, joined. It and
+// the relation's key text describe the same key.
+rt::Value RelationKey();
 
 // The two child windows and the catalog's record operations.
 bool BrowTable();

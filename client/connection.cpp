@@ -78,6 +78,7 @@ bool Connection::connect(const std::string& dictionaryPath, int serverType, cons
                   " is not available; only the internet server type (4) is served");
   if (user.empty()) return refuse("no user name");
   path_ = *path;
+  serverType_ = serverType;
   user_ = user;
   password_ = password;
   std::string error;

@@ -50,6 +50,8 @@ class Connection {
   bool connect(const std::string& dictionaryPath, int serverType, const std::string& user,
                const std::string& password);
   bool connected() const { return session_ != nullptr; }
+  // The server types the last connect was asked for.
+  int serverType() const { return serverType_; }
   // True after an operation found the session lost, until reconnect().
   bool lost() const { return lost_; }
   // Opens a new session with the same settings. Every lock of the old session
@@ -88,6 +90,7 @@ class Connection {
   std::shared_ptr<Driver> driver_;
   std::unique_ptr<Session> session_;
   DictionaryPath path_;
+  int serverType_ = 0;
   std::string user_, password_;  // kept in memory only, for reconnect()
   bool lost_ = false;
   uint64_t roundTrips_ = 0;

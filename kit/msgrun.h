@@ -24,6 +24,8 @@ class TMsgRun : public QDialog {
 
   // The box's outer size for the text and title, frame included.
   static QSize boxSize(const std::string& text, const std::string& title);
+  // The text as drawn, without leading or trailing blanks.
+  const QString& text() const { return text_; }
   // How many times the text has been drawn.
   int textPaints() const { return textPaints_; }
   bool actionStarted() const { return started_; }

@@ -1,6 +1,8 @@
 // The start-up's work areas, the scope of the journal lines and the scope key.
 
 #include "app/app.h"
+#include "client/connection.h"
+#include "rdd/connections.h"
 #include "tests/rdd/rdd_fixture.h"
 #include "tests/support/error_fields.h"
 
@@ -161,6 +163,71 @@ TEST_F(AbreDbfsTest, TheScopeKeyIsTheTypeAsStoredAndTheNumberInFourCharacters) {
     rdd::WITH(cEnePol, [recno] { rdd::DBGOTO(recno); });
     EXPECT_EQ(ScopeKey(), c.key) << c.type << c.number;
   }
+}
+
+TEST_F(AbreDbfsTest, TheServerPositionsEachLinesAccountAsTheRelationsCallbackKeyFindsIt) {
+  rddtest::connectFresh("t_app_abredbfs_demo", true);
+  ErrorRecorder recorder;
+  ABREDBFS();
+  rdd::WITH(cPolEne, [] { return QUICKSCOPE(); });  // every line
+  // A catalog area of the test's own, positioned only by the callback's key.
+  ASSERT_TRUE(rddtest::open("CATCUE", "BYKEY"));
+  rdd::WITH("BYKEY", [] { return rdd::ORDSETFOCUS("NUMCUENTA"); });
+
+  client::Connection* conn = rdd::defaultConnection();
+  uint64_t lookUps = 0;
+  int count = 0;
+  for (rdd::WITH(cPolEne, [] { rdd::DBGOTOP(); }); !rdd::WITH(cPolEne, [] { return rdd::Eof(); });
+       rdd::WITH(cPolEne, [] { rdd::DBSKIP(1); }), ++count) {
+    const uint64_t before = conn->roundTrips();
+    const std::string shown = trimmed(rdd::WITH(cCat1, [] { return rdd::FIELDGET("DESCRIPCIO"); }));
+    lookUps += conn->roundTrips() - before;
+    const rt::Value key = rdd::WITH(cPolEne, [] { return RelationKey(); });
+    rdd::WITH("BYKEY", [&] { return rdd::DBSEEK(key); });
+    const std::string found =
+        trimmed(rdd::WITH("BYKEY", [] { return rdd::FIELDGET("DESCRIPCIO"); }));
+    EXPECT_EQ(shown, found) << "line " << rdd::WITH(cPolEne, [] { return rdd::RECNO(); });
+    if (rdd::WITH(cPolEne, [] { return rdd::RECNO(); }) == 1) {
+      EXPECT_EQ(rddtest::str(key), "1101000300010000");
+      EXPECT_EQ(shown, "BANCO NACIONAL CTA. 4471") << "not its parent account BANCOS";
+    }
+  }
+  EXPECT_GT(count, 10);
+  EXPECT_EQ(lookUps, 0u) << "each line's account comes with the line, from the server";
+  EXPECT_TRUE(recorder.errors.empty());
+}
+
+TEST_F(AbreDbfsTest, TheThreeBrowsedAreasReadFiftyRecordsPerRoundTrip) {
+  const std::string schema = fresh();
+  constexpr int kRecords = 120;
+  const std::string n = std::to_string(kRecords);
+  testdb::exec("INSERT INTO " + table(schema, "CATCUE") +
+               " (\"CUENTA\", \"SUBCUENTA\", \"SSUBCUENTA\", \"AUXILIAR\", \"DESCRIPCIO\")"
+               " SELECT lpad(g::text, 4, '0'), '0000', '0000', '0000', rpad('A' || g, 30)"
+               " FROM generate_series(1, " +
+               n + ") g");
+  testdb::exec("INSERT INTO " + table(schema, "ENEPOL") +
+               " (\"TIPOPOLI2\", \"NUMPOLI2\") SELECT 'E  ', g FROM generate_series(1, " + n +
+               ") g");
+  testdb::exec("INSERT INTO " + table(schema, "POLENE") +
+               " (\"TIPOPOLI\", \"NUMPOLI\", \"NUMCTA\") SELECT 'E  ', 1, lpad(g::text, 4, '0')"
+               " FROM generate_series(1, " +
+               n + ") g");
+  ErrorRecorder recorder;
+  ABREDBFS();
+  client::Connection* conn = rdd::defaultConnection();
+  for (const std::string& alias : {cCatCue, cEnePol, cPolEne}) {
+    rdd::WITH(alias, [] { rdd::DBGOTOP(); });
+    const uint64_t before = conn->roundTrips();
+    int seen = 1;
+    for (; seen < kRecords; ++seen) {
+      rdd::WITH(alias, [] { rdd::DBSKIP(1); });
+      if (rdd::WITH(alias, [] { return rdd::Eof(); })) break;
+    }
+    EXPECT_EQ(seen, kRecords) << alias;
+    EXPECT_LE(conn->roundTrips() - before, uint64_t(kRecords / 50 + 1)) << alias;
+  }
+  EXPECT_TRUE(recorder.errors.empty());
 }
 
 }  // namespace
