@@ -52,6 +52,9 @@ TEST_F(CatalogTest, BuildsOneWindowWithItsBarAndTheCatalogBrowse) {
   kit::TWBrowse* b = browse();
   ASSERT_NE(b, nullptr);
   EXPECT_TRUE(b->hasFocus());
+  ASSERT_EQ(b->columnCount(), 2);
+  EXPECT_EQ(b->header(0), "Cuenta");
+  EXPECT_EQ(b->header(1), "Descripcion");
   EXPECT_GE(b->geometry().top(), bar->geometry().bottom()) << "the browse fills the rest";
   const QFontMetrics fm(kit::TFont("TAHOMA", -12).qfont());
   EXPECT_EQ(b->columnWidth(0), fm.horizontalAdvance(QString(20, QLatin1Char('B'))));
