@@ -21,6 +21,7 @@
 #include "kit_app.h"
 #include "runtime/launcher.h"
 #include "runtime/settings.h"
+#include "typing.h"
 
 namespace {
 
@@ -247,22 +248,8 @@ TEST(Dialog, ATemplateThatCannotBeBuiltRaisesCannotCreateDialogBoxWithQuitOnly) 
   QApplication::processEvents();
 }
 
-// Keys as a person presses them: each goes to the widget that has the focus.
-void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, int times = 1) {
-  for (int i = 0; i < times; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), mods);
-}
-void typeText(const QString& text) {
-  for (QChar c : text) {
-    if (c.unicode() < 0x80) {
-      QTest::keyClicks(QApplication::focusWidget(), QString(c));
-      continue;
-    }
-    QKeyEvent down(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-    QKeyEvent up(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(QApplication::focusWidget(), &down);
-    QApplication::sendEvent(QApplication::focusWidget(), &up);
-  }
-}
+using kittest::press;
+using kittest::typeText;
 
 struct EditCase {
   const char* name;
