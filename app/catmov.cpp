@@ -35,8 +35,9 @@ void notSaved(const std::string& why, const std::string& caption) {
 
 // Appends (add mode), locks, writes the five fields, commits and unlocks. A
 // refused append writes nothing: the values would land in the record that was
-// current before. A lock refused by another user writes nothing either; the
-// user is told that nothing was saved.
+// current before. A lock refused by another user writes nothing either, nor
+// does a record that another user deleted while the dialog was open; the user
+// is told that nothing was saved.
 void writeAccount(bool lAppend, const Account& a, const std::string& caption) {
   rdd::WITH(cCatCue, [&] {
     if (lAppend && !rdd::DBAPPEND()) {
@@ -46,11 +47,14 @@ void writeAccount(bool lAppend, const Account& a, const std::string& caption) {
           caption);
       return;
     }
+    // At end of table the writes go on and raise their error.
     if (!rdd::RLOCK() && !rdd::Eof()) {
-      notSaved(
-          "Otro usuario est\xE1 modificando esta cuenta; no se guard\xF3 nada.\r\n"
-          "Another user is changing this account; nothing was saved.",
-          caption);
+      notSaved(rdd::DELETED()
+                   ? "Otro usuario borr\xF3 esta cuenta; no se guard\xF3 nada.\r\n"
+                     "Another user deleted this account; nothing was saved."
+                   : "Otro usuario est\xE1 modificando esta cuenta; no se guard\xF3 nada.\r\n"
+                     "Another user is changing this account; nothing was saved.",
+               caption);
       return;
     }
     const std::string* values[] = {&a.cCuenta, &a.cSubCta, &a.cSSubCta, &a.cAux, &a.cDescrip};

@@ -235,6 +235,46 @@ TEST_F(CatalogTest, AModifyWhileAnotherClientHoldsTheLockWritesNothingAndSaysSo)
   EXPECT_EQ(stored(current)[0], "9" + before[0].substr(1)) << "once the lock is free";
 }
 
+TEST_F(CatalogTest, AnotherClientsChangeMeanwhileIsWrittenOverButItsDeletionIsNot) {
+  const long current = catalogRecno();
+  const std::vector<std::string> before = stored(current);
+  catedit::OtherClient other(testdb::createClientUser());
+  ASSERT_EQ(other.catalog->goTo(current), client::OK);
+  const auto typeAndAccept = [](kit::TDialog*) {
+    press(Qt::Key_Tab, {}, 2);
+    typeText("8");
+    press(Qt::Key_Backtab, Qt::ShiftModifier, 2);
+    press(Qt::Key_Return);
+  };
+
+  catMov(false, [&](kit::TDialog* d) {
+    ASSERT_EQ(other.catalog->putField("DESCRIPCIO", rt::Value("CHANGED MEANWHILE")), client::OK);
+    ASSERT_EQ(other.catalog->commit(), client::OK);
+    typeAndAccept(d);
+  });
+  EXPECT_EQ(stored(current), row("8" + before[0].substr(1), before[1], before[2], before[3],
+                                 before[4].substr(0, before[4].find_last_not_of(' ') + 1)))
+      << "the last writer wins";
+
+  const std::vector<std::string> written = stored(current);
+  std::shared_ptr<catedit::BoxSeen> box;
+  catMov(false, [&](kit::TDialog* d) {
+    ASSERT_TRUE(other.catalog->deleteRecord());
+    box = catedit::answerNextBox();
+    typeAndAccept(d);
+  });
+  ASSERT_TRUE(box && box->shown);
+  EXPECT_TRUE(box->text.contains("Another user deleted this account; nothing was saved"))
+      << box->text.toStdString();
+  std::vector<std::string> deleted = written;
+  deleted.back() = "true";
+  EXPECT_EQ(stored(current), deleted) << "nothing written into the hidden record";
+  EXPECT_EQ(catedit::catalogLocks(), 0);
+  testdb::query("UPDATE " + catedit::table() + " SET _deleted = false WHERE _recno = $1",
+                {std::to_string(current)});
+  rdd::WITH(cCatCue, [] { rdd::DBGOTOP(); });
+}
+
 TEST_F(CatalogTest, ModifyOnAnEmptyCatalogRaisesVariableDoesNotExistForCuentaWithRetry) {
   const long count = catedit::records();
   testdb::exec("UPDATE " + catedit::table() + " SET _deleted = true WHERE NOT _deleted");
