@@ -83,7 +83,7 @@ TEST_F(DeleteTest, NoSendsNothingAndEnterAnswersYesWhichHidesTheAccountEverywher
 
 TEST_F(DeleteTest, YesUnderAnotherClientsLockShowsNothingAndTheAccountStays) {
   const long recno = catalogRecno();
-  catedit::OtherClient other(testdb::createClientUser());
+  catedit::OtherClient other(testdb::createClientUser(browtest::Environment::schema()));
   ASSERT_EQ(other.catalog->goTo(recno), client::OK);
   ASSERT_TRUE(other.catalog->lock());
   int boxes = 0;

@@ -205,7 +205,7 @@ TEST_F(CatalogTest, ARefusedAppendWritesNothingAndSaysSo) {
 TEST_F(CatalogTest, AModifyWhileAnotherClientHoldsTheLockWritesNothingAndSaysSo) {
   const long current = catalogRecno();
   const std::vector<std::string> before = stored(current);
-  catedit::OtherClient other(testdb::createClientUser());
+  catedit::OtherClient other(testdb::createClientUser(browtest::Environment::schema()));
   ASSERT_TRUE(other.catalog->goTo(current) == client::OK);
   ASSERT_TRUE(other.catalog->lock());
 
@@ -238,7 +238,7 @@ TEST_F(CatalogTest, AModifyWhileAnotherClientHoldsTheLockWritesNothingAndSaysSo)
 TEST_F(CatalogTest, AnotherClientsChangeMeanwhileIsWrittenOverButItsDeletionIsNot) {
   const long current = catalogRecno();
   const std::vector<std::string> before = stored(current);
-  catedit::OtherClient other(testdb::createClientUser());
+  catedit::OtherClient other(testdb::createClientUser(browtest::Environment::schema()));
   ASSERT_EQ(other.catalog->goTo(current), client::OK);
   const auto typeAndAccept = [](kit::TDialog*) {
     press(Qt::Key_Tab, {}, 2);
