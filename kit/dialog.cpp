@@ -1,6 +1,6 @@
 #include "kit/dialog.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -95,6 +95,10 @@ bool TDialog::build() {
     w->setVisible(c.style & style::Visible);
     controls_[c.id] = w;
   }
+  // A push button is the default one while it has the focus, and only then.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setDefault(b == now);
+  });
   built_ = true;
   return true;
 }
@@ -121,7 +125,17 @@ void TDialog::End() {
 
 void TDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  recentred_ = false;
   if (centred_) centreOnScreen(this);
+}
+
+void TDialog::paintEvent(QPaintEvent* event) {
+  QDialog::paintEvent(event);
+  // The frame that a window manager adds is known by the first paint.
+  if (centred_ && !recentred_) {
+    recentred_ = true;
+    centreOnScreen(this);
+  }
 }
 
 }  // namespace kit

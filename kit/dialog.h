@@ -44,6 +44,7 @@ class TDialog : public QDialog {
  private:
   bool build();
   void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
   std::string caption_;
   std::string templateName_;
@@ -52,6 +53,7 @@ class TDialog : public QDialog {
   QWidget* firstTabStop_ = nullptr;
   DialogUnits units_{0, 0};
   bool centred_ = true;
+  bool recentred_ = false;
   bool built_ = false;
 };
 

@@ -159,17 +159,24 @@ TEST(Dialog, IsBuiltInDialogUnitsOfItsFontCentredOnTheScreenWithTheFocusOnAcepta
     // Tab order: the template's, wrapping both ways.
     const int order[] = {802, 101, 102, 103, 104, 105, 801};
     for (int id : order) {
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      kittest::press(Qt::Key_Tab);
       EXPECT_EQ(QApplication::focusWidget(), r.dlg.control(id)) << id;
     }
     EXPECT_FALSE(cancel->isDefault());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    kittest::press(Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), r.dlg.control(105));
     EXPECT_FALSE(ok->isDefault()) << "not default once it lost the focus";
+    EXPECT_FALSE(cancel->isDefault()) << "nor the button that had the focus before";
+    QTest::mouseClick(r.dlg.control(101), Qt::LeftButton);
+    kittest::press(Qt::Key_Backtab);
+    EXPECT_TRUE(cancel->isDefault()) << "focused from a field";
+    kittest::press(Qt::Key_Tab);
+    EXPECT_FALSE(cancel->isDefault());
+    EXPECT_FALSE(ok->isDefault());
 
     // The frame takes no input meanwhile.
     EXPECT_TRUE(QApplication::activeModalWidget() == &r.dlg);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    kittest::press(Qt::Key_Escape);
   });
   EXPECT_TRUE(r.dlg.Activate(true));
   EXPECT_FALSE(r.accepted);
@@ -183,25 +190,23 @@ TEST(Dialog, AceptarAloneAcceptsAndEveryOtherEndDoesNot) {
     End end;
     bool accepted;
   } cases[] = {
-      {"Enter at once",
-       [](RecordDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }, true},
-      {"Space at once",
-       [](RecordDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); }, true},
+      {"Enter at once", [](RecordDialog&) { kittest::press(Qt::Key_Return); }, true},
+      {"Space at once", [](RecordDialog&) { kittest::press(Qt::Key_Space); }, true},
       {"click Aceptar",
        [](RecordDialog& r) { QTest::mouseClick(r.dlg.control(801), Qt::LeftButton); }, true},
       {"click Cancelar",
        [](RecordDialog& r) { QTest::mouseClick(r.dlg.control(802), Qt::LeftButton); }, false},
       {"Enter on Cancelar",
        [](RecordDialog&) {
-         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+         kittest::press(Qt::Key_Tab);
+         kittest::press(Qt::Key_Return);
        },
        false},
       {"Escape in a field",
        [](RecordDialog& r) {
          QTest::mouseClick(r.dlg.control(101), Qt::LeftButton);
-         QTest::keyClicks(QApplication::focusWidget(), "12");
-         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+         kittest::typeText("12");
+         kittest::press(Qt::Key_Escape);
        },
        false},
       {"close box", [](RecordDialog& r) { r.dlg.windowHandle()->close(); }, false},
