@@ -60,6 +60,7 @@ QPointer<QTimer> whenShown(std::function<void(W*)> f) {
       if (!w->isVisible()) return;
       timer->stop();
       timer->deleteLater();
+      (void)QTest::qWaitForWindowActive(w);  // a box just shown may not be active yet
       f(w);
     }
   });
