@@ -12,9 +12,9 @@ QWidget* modalOwner() {
 }
 
 void centreOnScreen(QWidget* window) {
-  QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return;
-  QRect box = window->frameGeometry();
+  QRect box(QPoint(), window->frameGeometry().size());
   box.moveCenter(screen->geometry().center());
   window->move(box.topLeft());
 }
