@@ -1,18 +1,8 @@
 #include "app/app.h"
 #include "runtime/trace.h"
 
-// The catalog's record dialog, deletion and report: each returns at once for
-// now; the catalog window re-synchronises or repaints after them all the same.
-
-bool CatMov(bool) {
-  RT_PROC("CatMov");
-  return true;
-}
-
-bool CatDel() {
-  RT_PROC("CatDel");
-  return true;
-}
+// The catalog's report: returns at once for now; the catalog window repaints
+// after it all the same.
 
 bool CatRep() {
   RT_PROC("CatRep");

@@ -373,6 +373,11 @@ int64_t Cursor::recno() {
   return r ? r->recno : 0;
 }
 
+bool Cursor::deleted() {
+  const Record* r = current();
+  return r && r->hidden;
+}
+
 // --- fields ------------------------------------------------------------------------
 
 std::optional<rt::Value> Cursor::field(const std::string& name) {

@@ -113,6 +113,10 @@ class Cursor {
   bool bof();
   bool found();
   int64_t recno();  // 0 at AtEof
+  // Whether deleted-record hiding has taken the current record out: deleted
+  // through this cursor, or found deleted by another client when this cursor
+  // asked for its lock. The cursor stays on it until it moves.
+  bool deleted();
 
   // --- fields ------------------------------------------------------------------
   // The current record's field (pending writes included); blanks of its

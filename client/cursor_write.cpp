@@ -186,6 +186,7 @@ bool Cursor::lock() {
       " l AS (SELECT pg_try_advisory_lock($1::int4, $2::int4) AS got FROM rel)"
       " SELECT l.got, c.* FROM l LEFT JOIN LATERAL (SELECT " +
           selectList("t") + " FROM " + info_->sqlName + " t WHERE l.got AND t._recno = $4::bigint" +
+          (hideDeleted_ ? " AND NOT t._deleted" : "") +
           (info_->canUpdate ? " FOR SHARE OF t" : "") + ") c ON true",
       {tableLockKey(), lockKey(recno), lockArray(locks_), std::to_string(recno)});
   if (!r.ok() || r.rows.size() != 1) return releaseAfterFailure(r, touched);
@@ -201,8 +202,11 @@ bool Cursor::lock() {
     writeLock_.reset();
   }
   if (!row[1]) {
-    // Granted on a number no record has any more.
+    // Granted on a number no record has any more, or on one that another
+    // client deleted while deleted records are hidden: gone for this cursor
+    // too, which stays on it until it moves.
     conn_->exec("SELECT pg_advisory_unlock($1::int4, $2::int4)", {tableLockKey(), lockKey(recno)});
+    if (hideDeleted_) rec->hidden = true;
     lastCode_ = NO_RECORD;
     return false;
   }

@@ -4,22 +4,23 @@
 
 namespace kit {
 
-bool raiseCreateError(const std::string& component) {
+bool raiseCreateError(const CreateFailure& failure) {
   rt::ErrorRecord e = rt::ERRORNEW();
   e.GenCode = rt::EG_CREATE;
   e.SubSystem = "Lienzo";
   e.SubCode = 1;
   e.Severity = 2;
-  e.Description = "Cannot create window or control";
-  e.Operation = component;
-  e.CanRetry = true;
-  e.CanDefault = true;
+  e.Description = failure.description;
+  e.Operation = failure.component;
+  e.CanRetry = failure.canRetry;
+  e.CanDefault = failure.canDefault;
   return rt::raise(std::move(e)).how == rt::Recovery::Retry;
 }
 
 bool createOrRaise(const std::string& component, const std::function<bool()>& create) {
+  const CreateFailure failure{"Cannot create window or control", component, true, true};
   while (!create()) {
-    if (!raiseCreateError(component)) return false;
+    if (!raiseCreateError(failure)) return false;
   }
   return true;
 }

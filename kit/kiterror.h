@@ -1,19 +1,26 @@
 #pragma once
-// The kit's run-time error for a window or control that the window system
-// would not create.
+// The kit's run-time errors for a window, control or dialog that cannot be
+// made: subsystem "Lienzo", the component named in Operation.
 
 #include <functional>
 #include <string>
 
 namespace kit {
 
-// Raises "Cannot create window or control" (subsystem "Lienzo") through the
-// runtime's launcher, naming the component in Operation. Returns true when the
+struct CreateFailure {
+  std::string description;  // "Cannot create window or control", ...
+  std::string component;    // the component or template that failed
+  bool canRetry = false;
+  bool canDefault = false;
+};
+
+// Raises the error through the runtime's launcher. Returns true when the
 // handler asked to retry, false when it let the creation fail.
-bool raiseCreateError(const std::string& component);
+bool raiseCreateError(const CreateFailure& failure);
 
 // Calls create() until it reports success or the error handler stops asking
-// for a retry; returns whether the component exists.
+// for a retry ("Cannot create window or control", Retry and Default allowed);
+// returns whether the component exists.
 bool createOrRaise(const std::string& component, const std::function<bool()>& create);
 
 }  // namespace kit

@@ -1,23 +1,18 @@
 #include "kit/msgbox.h"
 
-#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include "kit/cp1252.h"
+#include "kit/modal.h"
 
 namespace kit {
 
 namespace {
 
-QWidget* owner() {
-  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-  return QApplication::activeWindow();
-}
-
 int runBox(QMessageBox::Icon icon, const std::string& text, const std::string& caption,
            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton byDefault) {
-  QMessageBox box(icon, fromAnsi(caption), fromAnsiLines(text), buttons, owner());
+  QMessageBox box(icon, fromAnsi(caption), fromAnsiLines(text), buttons, modalOwner());
   box.setDefaultButton(byDefault);
   box.setTextFormat(Qt::PlainText);
   return box.exec();

@@ -1,10 +1,8 @@
 #include "kit/msgrun.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
 #include <QWindow>
@@ -12,20 +10,21 @@
 #include <memory>
 
 #include "kit/cp1252.h"
+#include "kit/dialogunits.h"
 #include "kit/kiterror.h"
+#include "kit/modal.h"
 
 namespace kit {
 
 namespace {
-constexpr double kRowPixels = 15.1;
-constexpr double kColumnPixels = 7.9;
+const DialogUnits kCell(7.9, 15.1);
 constexpr int kRows = 4;
 constexpr int kExtraColumns = 4;
 }  // namespace
 
 QSize TMsgRun::boxSize(const std::string& text, const std::string& title) {
   const int columns = static_cast<int>(std::max(text.size(), title.size())) + kExtraColumns;
-  return QSize(static_cast<int>(columns * kColumnPixels), static_cast<int>(kRows * kRowPixels));
+  return kCell.cells(columns, kRows);
 }
 
 TMsgRun::TMsgRun(const std::string& text, const std::string& title, std::function<void()> action)
@@ -38,16 +37,8 @@ TMsgRun::TMsgRun(const std::string& text, const std::string& title, std::functio
   setFixedSize(outer_);
 }
 
-void TMsgRun::centre() {
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect box(QPoint(), frameGeometry().size());
-    box.moveCenter(screen->geometry().center());
-    move(box.topLeft());
-  }
-}
-
 void TMsgRun::showEvent(QShowEvent* event) {
-  centre();
+  centreOnScreen(this);
   QDialog::showEvent(event);
 }
 
@@ -61,7 +52,7 @@ bool TMsgRun::fitFrame() {
   const QSize client = outer_.shrunkBy(frame);
   if (client == size() || client.isEmpty()) return false;
   setFixedSize(client);
-  centre();
+  centreOnScreen(this);
   update();
   return true;
 }

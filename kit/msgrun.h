@@ -39,7 +39,6 @@ class TMsgRun : public QDialog {
 
  private:
   void runAction();
-  void centre();
   // Shrinks the client area by the frame once it is known; true when the
   // size changed.
   bool fitFrame();

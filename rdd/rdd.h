@@ -115,7 +115,14 @@ void DBSETRELATION(const std::string& childAlias, std::function<rt::Value()> key
                    const std::string& keyText, bool scoped = false);
 // Removes every relation whose parent is the selected area.
 void DBCLEARRELATION();
+// Releases the area's locks, then locks the current record and reads its
+// current values. false when another client holds it, at end of table, or
+// when the record is gone (another client deleted it meanwhile: DELETED()
+// then tells).
 bool RLOCK();
+// Whether the current record has been deleted and so hidden: by this client,
+// or by another as this client's last lock request found.
+bool DELETED();
 // Releases the area's locks, adds a blank record, makes it current and locks
 // it. A refusal only sets the network-error flag and returns false.
 bool DBAPPEND();

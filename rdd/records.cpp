@@ -17,6 +17,11 @@ bool RLOCK() {
       *a, "RLOCK", [&] { return a->cursor->lock(); }, Refusal::Returned);
 }
 
+bool DELETED() {
+  WorkArea* a = areas::current("DELETED");
+  return a && a->cursor->deleted();
+}
+
 bool DBAPPEND() {
   NETERR(false);
   WorkArea* a = areas::current("DBAPPEND");

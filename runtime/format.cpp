@@ -1,5 +1,6 @@
 #include "runtime/format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -137,6 +138,27 @@ std::string defaultNumberText(const Value& n) {
   if (!n.isNumber()) return {};
   const int decimals = n.decimals() > 0 ? n.decimals() : 0;
   return STR(n.num(), decimals > 0 ? 11 + decimals : 10, decimals);
+}
+
+std::optional<char> pictureAdmits(char position, char typed) {
+  switch (position) {
+    case '9':
+      if (typed >= '0' && typed <= '9') return typed;
+      return std::nullopt;
+    case '!':
+      if (typed >= 'a' && typed <= 'z') return static_cast<char>(typed - 'a' + 'A');
+      return typed;
+    default:
+      return typed;
+  }
+}
+
+std::string pictureShow(const std::string& picture, const std::string& text) {
+  std::string out = text.substr(0, std::min(text.size(), picture.size()));
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (picture[i] == '!' && out[i] >= 'a' && out[i] <= 'z') out[i] = out[i] - 'a' + 'A';
+  }
+  return out;
 }
 
 }  // namespace rt

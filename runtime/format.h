@@ -4,6 +4,7 @@
 // taken on the number's shortest decimal form (2.675 with 2 decimals is 2.68,
 // although the binary double lies just below it).
 
+#include <optional>
 #include <string>
 
 #include "runtime/value.h"
@@ -25,6 +26,20 @@ std::string STR(double n, int width = 10, int decimals = 0);
 // that does not fit shows asterisks in every digit position. A character value
 // is returned as it is; other kinds give an empty text.
 std::string TRANSFORM(const Value& v, const std::string& picture);
+
+// Edit pictures: each character of the picture is one position of the edited
+// text. "9" admits the digits 0 to 9 only; "!" admits every character and
+// turns the letters a to z into A to Z (other letters, accented ones
+// included, keep their case). Any other picture character admits every
+// character as typed. Texts are Windows-1252 bytes.
+
+// What the position makes of a typed character: the character to store, or
+// nothing when the position does not admit it.
+std::optional<char> pictureAdmits(char position, char typed);
+// The first picture.size() characters of the text as the picture shows them:
+// "!" positions turn a to z into A to Z; every other character stays as it is,
+// whether the position would admit it or not.
+std::string pictureShow(const std::string& picture, const std::string& text);
 
 // mm/dd/yy; the empty date is "  /  /  ".
 std::string DTOC(Date d);

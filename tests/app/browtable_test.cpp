@@ -6,6 +6,7 @@
 #include <QMenu>
 
 #include "browtable_fixture.h"
+#include "catalog_edit.h"
 #include "kit/bar.h"
 #include "kit/btnbmp.h"
 #include "kit/font.h"
@@ -149,6 +150,9 @@ TEST_F(CatalogTest, RecordButtonsAndTheDoubleClickReSynchroniseOrRepaintTheBrows
     key(Qt::Key_Up, {}, b->rowCount() - 1);
     ASSERT_EQ(catalogRecno(), order[2]) << c.name;
     ASSERT_EQ(b->rowPos(), 1) << c.name;
+    // The record dialog and the yes/no box are left with Escape.
+    QPointer<QTimer> escape = catedit::whenShown<QWidget>(
+        [](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
     if (c.button >= 0) {
       kit::TBtnBmp* button = oWndBrw->bar()->buttons()[c.button];
       QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
@@ -156,6 +160,7 @@ TEST_F(CatalogTest, RecordButtonsAndTheDoubleClickReSynchroniseOrRepaintTheBrows
       b->repaint();  // what the user sees, and double-clicks
       QTest::mouseDClick(b, Qt::LeftButton, {}, QPoint(20, b->rowHeight() * 3 / 2));
     }
+    delete escape;
     EXPECT_EQ(catalogRecno(), order[2]) << c.name;
     EXPECT_EQ(b->rowPos(), c.resynchronises ? 3 : 1) << c.name;
     EXPECT_EQ(b->screenRecords().front(), order[c.resynchronises ? 0 : 2]) << c.name;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -35,6 +36,7 @@ inline void whenModal(std::function<void(QWidget*)> f) {
     if (QWidget* modal = QApplication::activeModalWidget()) {
       timer->stop();
       timer->deleteLater();
+      (void)QTest::qWaitForWindowActive(modal);  // a box just shown may not be active yet
       f(modal);
     }
   });

@@ -118,4 +118,47 @@ TEST(DefaultNumberTextTest, WholeNumbersTakeTenCharactersDecimalsFollowThePoint)
   EXPECT_EQ(rt::plainNumber(1002, 0), "1002");
 }
 
+struct AdmitCase {
+  char position, typed;
+  std::optional<char> stored;
+};
+
+TEST(EditPictureTest, NineAdmitsDigitsOnlyAndBangTurnsPlainLettersUpper) {
+  const AdmitCase cases[] = {
+      {'9', '0', '0'},          {'9', '9', '9'},
+      {'9', 'a', std::nullopt}, {'9', ' ', std::nullopt},
+      {'9', '-', std::nullopt}, {'9', '+', std::nullopt},
+      {'9', '.', std::nullopt}, {'9', '\xB2', std::nullopt},  // superscript two
+      {'!', 'a', 'A'},          {'!', 'z', 'Z'},
+      {'!', 'Q', 'Q'},          {'!', '1', '1'},
+      {'!', ' ', ' '},          {'!', '-', '-'},
+      {'!', '\xF1', '\xF1'},  // n with tilde keeps its case
+      {'!', '\xE9', '\xE9'},  // e with acute accent
+      {'!', '{', '{'},          {'X', 'a', 'a'},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(rt::pictureAdmits(c.position, c.typed), c.stored)
+        << "'" << c.typed << "' at '" << c.position << "'";
+}
+
+TEST(EditPictureTest, ShowsAsManyCharactersAsThePictureHasAndUpperCasesUnderBang) {
+  const std::string bang30(30, '!');
+  const struct {
+    std::string picture, text, shown;
+  } cases[] = {
+      {"9999", "1234", "1234"},
+      {"9999", "12ab", "12ab"},  // a "9" shows what is stored, letters included
+      {"9999", "  7 ", "  7 "},
+      {"9999", "123456", "1234"},
+      {"9999", "12", "12"},
+      {"9999", "", ""},
+      {bang30, "caja chica", "CAJA CHICA"},
+      {bang30, "a\xF1o \xE9xito", "A\xF1O \xE9XITO"},
+      {bang30, std::string(32, 'b'), std::string(30, 'B')},
+      {"9!", "aa", "aA"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(rt::pictureShow(c.picture, c.text), c.shown) << c.text << " through " << c.picture;
+}
+
 }  // namespace
