@@ -1,8 +1,8 @@
 #include "app/app.h"
 #include "runtime/trace.h"
 
-// The catalog's record dialog, deletion and report: each returns at once for
-// now; the catalog window re-synchronises or repaints after them all the same.
+// The catalog's record dialog and deletion: each returns at once for now; the
+// catalog window re-synchronises or repaints after them all the same.
 
 bool CatMov(bool) {
   RT_PROC("CatMov");
@@ -11,10 +11,5 @@ bool CatMov(bool) {
 
 bool CatDel() {
   RT_PROC("CatDel");
-  return true;
-}
-
-bool CatRep() {
-  RT_PROC("CatRep");
   return true;
 }
