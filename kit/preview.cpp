@@ -89,6 +89,7 @@ class PageView : public QWidget {
 
 TPreview::TPreview(std::shared_ptr<TPrinter> device)
     : QMainWindow(nullptr), device_(std::move(device)) {
+  previewlib::load();
   setWindowTitle(fromAnsi(device_->document()));
   scroll_ = new QScrollArea(this);
   scroll_->setAlignment(Qt::AlignCenter);

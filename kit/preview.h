@@ -39,6 +39,7 @@ class TPreview : public QMainWindow {
   // deletes itself when closed).
   static void open(std::shared_ptr<TPrinter> device);
 
+  const TPrinter& device() const { return *device_; }
   int page() const { return page_; }
   int pages() const;
   int zoom() const { return zoom_; }

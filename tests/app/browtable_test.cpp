@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QMdiArea>
 #include <QMenu>
+#include <QTimer>
 
 #include "browtable_fixture.h"
 #include "kit/bar.h"
@@ -147,6 +148,13 @@ TEST_F(CatalogTest, RecordButtonsAndTheDoubleClickReSynchroniseOrRepaintTheBrows
     ASSERT_EQ(catalogRecno(), order[2]) << c.name;
     ASSERT_EQ(b->rowPos(), 1) << c.name;
     if (c.button >= 0) {
+      // The report's boxes and preview (or the stop box where no printer is
+      // installed) are closed as they come.
+      QTimer closer;
+      QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+      });
+      closer.start(20);
       kit::TBtnBmp* button = oWndBrw->bar()->buttons()[c.button];
       QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     } else {
