@@ -61,6 +61,7 @@ class CatRepTest : public browtest::CatalogTest {
 
 TEST_F(CatRepTest, TheReportListsByKeyInThePreviewAndTheBrowseKeepsItsOrderAndRecord) {
   server->addDefaultQueue();
+  ASSERT_TRUE(reporttest::defaultPrinterIs("lienzo"));
   const long record = describedRecord();
   std::vector<std::string> body;
   int subtipoFlags = 0;
@@ -125,6 +126,7 @@ TEST_F(CatRepTest, WithoutAPrinterOrThePreviewLibraryCatRepRestoresAndReturns) {
   };
   for (const Case& c : cases) {
     if (c.printer) server->addDefaultQueue();
+    ASSERT_TRUE(reporttest::defaultPrinterIs(c.printer ? "lienzo" : "")) << c.what;
     if (!c.printer)
       kit::previewlib::setDirectory(LZPREV_DIR);
     else

@@ -76,6 +76,7 @@ class PrintingTest : public ::testing::Test {
     ASSERT_TRUE(server && server->running());
     kit::previewlib::setDirectory(LZPREV_DIR);
     server->addDefaultQueue();
+    ASSERT_TRUE(defaultPrinterIs("lienzo"));
   }
   void TearDown() override { server->removeQueue(); }
 };
@@ -152,6 +153,7 @@ TEST_F(PrintingTest, ASinglePageReportPrintsAtOnce) {
 
 TEST_F(PrintingTest, WithoutAPrinterTheDefinitionStopsWithTheStopBox) {
   server->removeQueue();
+  ASSERT_TRUE(defaultPrinterIs(""));
   QString caption, text;
   whenModalIs<QMessageBox>([&](QMessageBox* box) {
     caption = box->windowTitle();

@@ -9,6 +9,8 @@
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPrinterInfo>
+#include <QTest>
 #include <map>
 #include <memory>
 #include <string>
@@ -123,6 +125,16 @@ inline std::string line(const Account& a) {
   std::string d = a.description;
   while (!d.empty() && d.back() == ' ') d.pop_back();
   return a.key + "|" + d + "|A|1";
+}
+
+// Waits up to ten seconds until the print system's default printer, as this
+// process sees it, is the named one (empty: none at all).
+inline bool defaultPrinterIs(const QString& name) {
+  for (int i = 0; i < 100; ++i) {
+    if (QPrinterInfo::defaultPrinter().printerName() == name) return true;
+    QTest::qWait(100);
+  }
+  return false;
 }
 
 class ReportTest : public ::testing::Test {

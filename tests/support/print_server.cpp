@@ -116,10 +116,20 @@ PrintServer::~PrintServer() {
 void PrintServer::addDefaultQueue(const std::string& name) {
   EXPECT_TRUE(run("lpadmin -p '" + name + "' -E -v file:///dev/null && lpadmin -d '" + name + "'"))
       << "cannot add the queue " << name;
+  for (int i = 0; i < 100; ++i) {
+    if (output("lpstat -d 2>/dev/null").find(": " + name + "\n") != std::string::npos) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ADD_FAILURE() << "the queue " << name << " did not become the default";
 }
 
 void PrintServer::removeQueue(const std::string& name) {
   EXPECT_TRUE(run("lpadmin -x '" + name + "'")) << "cannot remove the queue " << name;
+  for (int i = 0; i < 100; ++i) {
+    if (output("lpstat -d 2>/dev/null").find(": " + name + "\n") == std::string::npos) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ADD_FAILURE() << "the queue " << name << " is still the default";
 }
 
 std::vector<PrintServer::Job> PrintServer::jobs() const {
