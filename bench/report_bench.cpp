@@ -17,6 +17,7 @@
 
 #include "app/app.h"
 #include "kit/preview.h"
+#include "kit/previewlib.h"
 #include "kit/printer.h"
 #include "kit/reportprogress.h"
 #include "window_bench.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   auto app = bench::startFrame("report_bench");
+  kit::previewlib::setDirectory(LZPREV_DIR);
   if (!rdd::ADSCONNECT60(argv[1], 4, user, password)) return 1;
   ABREDBFS();
   BrowTable();

@@ -92,13 +92,13 @@ PrintServer::PrintServer() {
   }
   pid_ = pid;
   setenv("CUPS_SERVER", socket_.c_str(), 1);
-  for (int i = 0; i < 100; ++i) {
-    if (run("lpstat -r >/dev/null 2>&1")) return;
+  for (int i = 0; i < 200; ++i) {
+    if (output("lpstat -r 2>/dev/null") == "scheduler is running\n") return;
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  ADD_FAILURE() << "the print scheduler did not start; its log:\n"
+  ADD_FAILURE() << "the print scheduler did not start within 20 seconds; its log:\n"
                 << output("cat '" + dir_ + "/log/error_log' 2>&1");
   kill(pid_, SIGTERM);
   waitpid(pid_, nullptr, 0);
