@@ -17,29 +17,9 @@
 namespace {
 
 // Started before anything asks the print system for a printer.
-testcups::PrintServer* server = nullptr;
-class PrintEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { server = new testcups::PrintServer; }
-  void TearDown() override { delete server; }
-};
-::testing::Environment* const kPrint = ::testing::AddGlobalTestEnvironment(new PrintEnvironment);
+testcups::PrintServer* const server = testcups::programPrintServer();
 ::testing::Environment* const kCatalog =
     ::testing::AddGlobalTestEnvironment(new browtest::Environment("catrep_t"));
-
-template <class T>
-void whenModalIs(std::function<void(T*)> f) {
-  auto* timer = new QTimer;
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, f] {
-    if (T* modal = dynamic_cast<T*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      f(modal);
-    }
-  });
-  timer->start();
-}
 
 class CatRepTest : public browtest::CatalogTest {
  protected:
@@ -67,7 +47,7 @@ TEST_F(CatRepTest, TheReportListsByKeyInThePreviewAndTheBrowseKeepsItsOrderAndRe
   int subtipoFlags = 0;
   bool frameHidden = false;
   QString caption;
-  whenModalIs<kit::TPreview>([&](kit::TPreview* preview) {
+  kittest::whenModalIs<kit::TPreview>([&](kit::TPreview* preview) {
     caption = preview->windowTitle();
     frameHidden = !oWnd->isVisible();
     const kit::TPrinter& device = preview->device();
@@ -134,11 +114,11 @@ TEST_F(CatRepTest, WithoutAPrinterOrThePreviewLibraryCatRepRestoresAndReturns) {
     const long record = describedRecord();
     QString caption;
     bool previewSeen = false;
-    whenModalIs<QMessageBox>([&](QMessageBox* box) {
+    kittest::whenModalIs<QMessageBox>([&](QMessageBox* box) {
       caption = box->windowTitle();
       box->accept();
     });
-    whenModalIs<kit::TPreview>([&](kit::TPreview* p) {
+    kittest::whenModalIs<kit::TPreview>([&](kit::TPreview* p) {
       previewSeen = true;
       p->close();
     });

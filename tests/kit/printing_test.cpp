@@ -16,6 +16,7 @@
 #include "kit/previewprint.h"
 #include "kit/printer.h"
 #include "kit/report.h"
+#include "tests/kit/kit_app.h"
 #include "tests/kit/report_fixture.h"
 #include "tests/support/print_server.h"
 
@@ -24,27 +25,7 @@ namespace {
 using namespace reporttest;
 
 // Started before anything asks the print system for a printer.
-testcups::PrintServer* server = nullptr;
-class PrintEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { server = new testcups::PrintServer; }
-  void TearDown() override { delete server; }
-};
-::testing::Environment* const kPrint = ::testing::AddGlobalTestEnvironment(new PrintEnvironment);
-
-template <class T>
-void whenModalIs(std::function<void(T*)> f) {
-  auto* timer = new QTimer;
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, f] {
-    if (T* modal = dynamic_cast<T*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      f(modal);
-    }
-  });
-  timer->start();
-}
+testcups::PrintServer* const server = testcups::programPrintServer();
 
 void clickPrint(kit::TPreview* preview) {
   for (QToolButton* b : preview->findChildren<QToolButton*>()) {
@@ -88,7 +69,7 @@ TEST_F(PrintingTest, ThePreviewPrintsTheChosenRangeAsOneJobNamedWithTheDocument)
   const size_t jobsBefore = server->jobs().size();
   int pages = 0;
   std::string firstOfPage2, firstOfPage3, firstOfPage1;
-  whenModalIs<kit::TPreview>([&](kit::TPreview* preview) {
+  kittest::whenModalIs<kit::TPreview>([&](kit::TPreview* preview) {
     pages = preview->pages();
     if (pages >= 3) {
       // Lines 0 and 1 are the title and the column titles.
@@ -96,7 +77,7 @@ TEST_F(PrintingTest, ThePreviewPrintsTheChosenRangeAsOneJobNamedWithTheDocument)
       firstOfPage2 = pageLines(report->oDevice->page(1)).at(2).substr(0, 19);
       firstOfPage3 = pageLines(report->oDevice->page(2)).at(2).substr(0, 19);
     }
-    whenModalIs<kit::TPrintBox>([](kit::TPrintBox* box) {
+    kittest::whenModalIs<kit::TPrintBox>([](kit::TPrintBox* box) {
       QTest::keyClick(box->fromEdit(), Qt::Key_A, Qt::ControlModifier);
       QTest::keyClicks(box->fromEdit(), "2");
       QTest::keyClick(box->toEdit(), Qt::Key_A, Qt::ControlModifier);
@@ -132,8 +113,8 @@ TEST_F(PrintingTest, ASinglePageReportPrintsAtOnce) {
   ASSERT_NE(report, nullptr);
   const size_t jobsBefore = server->jobs().size();
   bool boxShown = false;
-  whenModalIs<kit::TPreview>([&](kit::TPreview* preview) {
-    whenModalIs<kit::TPrintBox>([&](kit::TPrintBox* box) {
+  kittest::whenModalIs<kit::TPreview>([&](kit::TPreview* preview) {
+    kittest::whenModalIs<kit::TPrintBox>([&](kit::TPrintBox* box) {
       boxShown = true;
       box->reject();
     });
@@ -155,7 +136,7 @@ TEST_F(PrintingTest, WithoutAPrinterTheDefinitionStopsWithTheStopBox) {
   server->removeQueue();
   ASSERT_TRUE(defaultPrinterIs(""));
   QString caption, text;
-  whenModalIs<QMessageBox>([&](QMessageBox* box) {
+  kittest::whenModalIs<QMessageBox>([&](QMessageBox* box) {
     caption = box->windowTitle();
     text = box->text();
     box->accept();

@@ -21,7 +21,7 @@
 #include "kit/printer.h"
 #include "kit/report.h"
 #include "kit/reportpage.h"
-#include "tests/kit/kit_app.h"
+#include "tests/kit/when_modal.h"
 
 namespace reporttest {
 

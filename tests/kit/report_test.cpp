@@ -14,26 +14,12 @@
 
 #include "kit/mdiframe.h"
 #include "kit/reportprogress.h"
+#include "tests/kit/kit_app.h"
 #include "tests/kit/report_fixture.h"
 
 namespace {
 
 using namespace reporttest;
-
-// Runs f on the first active modal widget that is a T.
-template <class T>
-void whenModalIs(std::function<void(T*)> f) {
-  auto* timer = new QTimer;
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, f] {
-    if (T* modal = dynamic_cast<T*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      f(modal);
-    }
-  });
-  timer->start();
-}
 
 TEST_F(ReportTest, EveryGroupClosesWithAnEmptyLineAndTotal) {
   const std::vector<Account> one = accounts({"0001"});
@@ -292,7 +278,7 @@ TEST_F(ReportTest, WithoutTheLibraryThePagesAreBuiltAndAStopBoxStandsInForThePre
     ASSERT_NE(box, nullptr);
     for (QLabel* l : box->findChildren<QLabel*>()) label += l->text();
     button = box->button()->text();
-    whenModalIs<QMessageBox>([&](QMessageBox* stop) {
+    kittest::whenModalIs<QMessageBox>([&](QMessageBox* stop) {
       stopCaption = stop->windowTitle();
       stopText = stop->text();
       frameVisible = frame.isVisible();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,6 +58,10 @@ std::string jobName(const fs::path& control) {
 }  // namespace
 
 PrintServer::PrintServer() {
+  start();
+}
+
+void PrintServer::start() {
   char name[] = "/tmp/lienzo-cups-XXXXXX";
   if (!mkdtemp(name)) {
     ADD_FAILURE() << "cannot make the print scheduler's folder";
@@ -85,6 +90,8 @@ PrintServer::PrintServer() {
 
   const pid_t pid = fork();
   if (pid == 0) {
+    // The scheduler ends with the test program, however that ends.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     const std::string conf = dir_ + "/cupsd.conf", files = dir_ + "/cups-files.conf";
     execl("/usr/sbin/cupsd", "cupsd", "-F", "-c", conf.c_str(), "-s", files.c_str(),
           static_cast<char*>(nullptr));
@@ -106,11 +113,17 @@ PrintServer::PrintServer() {
 }
 
 PrintServer::~PrintServer() {
+  stop();
+}
+
+void PrintServer::stop() {
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
+    pid_ = -1;
   }
   if (!dir_.empty()) fs::remove_all(dir_);
+  dir_.clear();
 }
 
 void PrintServer::addDefaultQueue(const std::string& name) {
@@ -158,6 +171,18 @@ std::vector<PrintServer::Job> PrintServer::waitForJobs(size_t count) const {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return jobs();
+}
+
+PrintServer* programPrintServer() {
+  static PrintServer* server = new PrintServer(PrintServer::Later{});
+  class Scheduler : public ::testing::Environment {
+   public:
+    void SetUp() override { server->start(); }
+    void TearDown() override { server->stop(); }
+  };
+  static const bool registered = (::testing::AddGlobalTestEnvironment(new Scheduler), true);
+  (void)registered;
+  return server;
 }
 
 std::string pdfText(const std::string& file, int firstPage, int lastPage) {

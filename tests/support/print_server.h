@@ -17,6 +17,11 @@ namespace testcups {
 class PrintServer {
  public:
   PrintServer();
+  // Not started: for programPrintServer.
+  struct Later {};
+  explicit PrintServer(Later) {}
+  void start();
+  void stop();
   ~PrintServer();
   PrintServer(const PrintServer&) = delete;
   PrintServer& operator=(const PrintServer&) = delete;
@@ -44,6 +49,11 @@ class PrintServer {
   std::string socket_;
   int pid_ = -1;
 };
+
+// The scheduler of the whole test program: made now, started (and CUPS_SERVER
+// set) when the program's tests begin, before any of them asks for a
+// printer, and stopped when they end.
+PrintServer* programPrintServer();
 
 // The text of a PDF file, its lines in page order (pdftotext -layout).
 std::string pdfText(const std::string& file, int firstPage = 0, int lastPage = 0);
