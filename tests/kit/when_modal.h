@@ -13,7 +13,7 @@ namespace kittest {
 // the modal widgets run.
 template <class T>
 void whenModalIs(std::function<void(T*)> f) {
-  auto* timer = new QTimer;
+  auto* timer = new QTimer(qApp);  // one that never fires goes with the application
   timer->setInterval(5);
   QObject::connect(timer, &QTimer::timeout, [timer, f] {
     if (T* modal = dynamic_cast<T*>(QApplication::activeModalWidget())) {
