@@ -44,6 +44,8 @@ namespace kit {
 
 class TPrinter;
 class ReportPages;
+class TReportProgress;
+struct PageColumn;
 
 // The document name of a report that names none.
 inline constexpr const char* kDefaultDocument = "Lienzo Report";
@@ -112,8 +114,8 @@ class TReport {
   bool stopped() const { return stopped_; }
 
  private:
-  bool placeColumns(std::vector<struct PageColumn>& out);
-  void build(class TReportProgress* box, const std::function<bool()>& bWhile,
+  bool placeColumns(std::vector<PageColumn>& out);
+  void build(TReportProgress* box, const std::function<bool()>& bWhile,
              const std::function<void()>& bEndGroup);
   void endGroup(const TRGroup& group, const std::function<void()>& bEndGroup);
   void preview();

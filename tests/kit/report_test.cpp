@@ -254,12 +254,17 @@ TEST_F(ReportTest, TheProgressButtonStopsBeforeTheNextRecordAndTheOpenGroupStill
   EXPECT_LT(catalog.at, catalog.rows.size());
   const int pages = report->oDevice->pageCount();
   ASSERT_GE(pages, 2);
-  // The last record printed is the one before the stop; then the group closed.
-  std::vector<std::string> last = bodyLines(report->oDevice->page(pages - 1));
-  ASSERT_GE(last.size(), 1u);
-  EXPECT_EQ(last.back(), "Total...");
-  const std::string lastRecord = last.size() >= 3 ? last[last.size() - 3] : "";
-  EXPECT_EQ(lastRecord.empty() ? "" : lastRecord.substr(0, 19), catalog.rows[catalog.at - 1].key);
+  // Every record read printed its line, the last one before the stop; then
+  // the group closed (on the next page, if that line was a page's last).
+  std::vector<std::string> lines;
+  for (int i = 0; i < pages; ++i)
+    for (const std::string& l : bodyLines(report->oDevice->page(i))) lines.push_back(l);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines.back(), "Total...");
+  lines.pop_back();
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
+  EXPECT_EQ(lines.size(), catalog.at);
+  EXPECT_EQ(lines.back().substr(0, 19), catalog.rows[catalog.at - 1].key);
 }
 
 TEST_F(ReportTest, WithoutTheLibraryThePagesAreBuiltAndAStopBoxStandsInForThePreview) {
