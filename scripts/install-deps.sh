@@ -10,6 +10,7 @@ PACKAGES=(
   libpq-dev postgresql-15
   libgtest-dev
   fonts-liberation fonts-dejavu-core
+  cups-daemon cups-client poppler-utils
   xvfb xauth
   xdotool x11-utils imagemagick openbox
   nftables

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QMdiArea>
 #include <QMenu>
+#include <QTimer>
 
 #include "browtable_fixture.h"
 #include "catalog_edit.h"
@@ -154,6 +155,13 @@ TEST_F(CatalogTest, RecordButtonsAndTheDoubleClickReSynchroniseOrRepaintTheBrows
     QPointer<QTimer> escape = catedit::whenShown<QWidget>(
         [](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
     if (c.button >= 0) {
+      // The report's boxes and preview (or the stop box where no printer is
+      // installed) are closed as they come.
+      QTimer closer;
+      QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+      });
+      closer.start(20);
       kit::TBtnBmp* button = oWndBrw->bar()->buttons()[c.button];
       QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     } else {
