@@ -83,46 +83,46 @@ QRect rectAt(const std::vector<Token>& t, size_t i) {
   return QRect(number(t, i), number(t, i + 1), number(t, i + 2), number(t, i + 3));
 }
 
-std::vector<ResourceScript>& programScripts() {
-  static std::vector<ResourceScript> scripts = [] {
-    std::vector<ResourceScript> out;
+std::vector<PreviewScript>& programScripts() {
+  static std::vector<PreviewScript> scripts = [] {
+    std::vector<PreviewScript> out;
     const QDir dir(kProgramRoot);
     for (const QFileInfo& file : dir.entryInfoList(QDir::Files)) {
       if (file.suffix().compare("rc", Qt::CaseInsensitive) != 0) continue;
       QFile f(file.filePath());
-      if (f.open(QIODevice::ReadOnly)) out.push_back(parseResourceScript(f.readAll()));
+      if (f.open(QIODevice::ReadOnly)) out.push_back(parsePreviewScript(f.readAll()));
     }
     return out;
   }();
   return scripts;
 }
 
-const ResourceScript* libraryScript() {
+const PreviewScript* libraryScript() {
   static QString loadedFrom;
-  static ResourceScript script;
+  static PreviewScript script;
   if (registered().isEmpty()) return nullptr;
   if (loadedFrom != registered()) {
     QFile f(QString(kLibraryRoot) + "/lzprev.rc");
-    script = f.open(QIODevice::ReadOnly) ? parseResourceScript(f.readAll()) : ResourceScript();
+    script = f.open(QIODevice::ReadOnly) ? parsePreviewScript(f.readAll()) : PreviewScript();
     loadedFrom = registered();
   }
   return &script;
 }
 
 // The library first, then the program's own copies.
-std::vector<const ResourceScript*> scriptsInOrder() {
-  std::vector<const ResourceScript*> out;
-  if (const ResourceScript* lib = libraryScript()) out.push_back(lib);
-  for (const ResourceScript& s : programScripts()) out.push_back(&s);
+std::vector<const PreviewScript*> scriptsInOrder() {
+  std::vector<const PreviewScript*> out;
+  if (const PreviewScript* lib = libraryScript()) out.push_back(lib);
+  for (const PreviewScript& s : programScripts()) out.push_back(&s);
   return out;
 }
 
 }  // namespace
 
-ResourceScript parseResourceScript(const QByteArray& bytes) {
+PreviewScript parsePreviewScript(const QByteArray& bytes) {
   const bool utf8 = bytes.contains("#pragma code_page(65001)");
   const QString text = utf8 ? QString::fromUtf8(bytes) : fromAnsi(bytes.toStdString());
-  ResourceScript script;
+  PreviewScript script;
   enum class In { Nothing, DialogHead, Dialog, StringTable } in = In::Nothing;
   for (const QString& raw : text.split('\n')) {
     const QString line = raw.trimmed();
@@ -142,7 +142,7 @@ ResourceScript parseResourceScript(const QByteArray& bytes) {
       in = In::StringTable;
     } else if (in == In::Nothing && t.size() >= 6 &&
                (t[1].text == "DIALOG" || t[1].text == "DIALOGEX")) {
-      DialogTemplate d;
+      PreviewTemplate d;
       d.name = head;
       d.rect = rectAt(t, 2);
       script.dialogs.push_back(d);
@@ -162,15 +162,15 @@ ResourceScript parseResourceScript(const QByteArray& bytes) {
   return script;
 }
 
-const DialogTemplate::Control* DialogTemplate::control(int id) const {
+const PreviewTemplate::Control* PreviewTemplate::control(int id) const {
   for (const Control& c : controls)
     if (c.id == id) return &c;
   return nullptr;
 }
 
-std::optional<DialogTemplate> findDialogTemplate(const QString& name) {
-  for (const ResourceScript* s : scriptsInOrder())
-    for (const DialogTemplate& d : s->dialogs)
+std::optional<PreviewTemplate> findPreviewTemplate(const QString& name) {
+  for (const PreviewScript* s : scriptsInOrder())
+    for (const PreviewTemplate& d : s->dialogs)
       if (d.name.compare(name, Qt::CaseInsensitive) == 0) return d;
   return std::nullopt;
 }
@@ -198,7 +198,7 @@ bool load() {
 }
 
 QString text(const QString& id) {
-  for (const ResourceScript* s : scriptsInOrder())
+  for (const PreviewScript* s : scriptsInOrder())
     for (const auto& [key, value] : s->strings)
       if (key == id) return value;
   return id;

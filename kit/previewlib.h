@@ -42,7 +42,7 @@ QIcon icon(const QString& name);
 }  // namespace previewlib
 
 // A dialog template of a resource script, in dialog units.
-struct DialogTemplate {
+struct PreviewTemplate {
   struct Control {
     QString kind;  // LTEXT, PUSHBUTTON, DEFPUSHBUTTON
     QString text;
@@ -61,13 +61,13 @@ struct DialogTemplate {
 
 // The template of that name: from the library when it is loaded, else from
 // the program's resources; nothing when neither has it.
-std::optional<DialogTemplate> findDialogTemplate(const QString& name);
+std::optional<PreviewTemplate> findPreviewTemplate(const QString& name);
 
 // The templates and the string table of one resource script's text.
-struct ResourceScript {
-  std::vector<DialogTemplate> dialogs;
+struct PreviewScript {
+  std::vector<PreviewTemplate> dialogs;
   std::vector<std::pair<QString, QString>> strings;
 };
-ResourceScript parseResourceScript(const QByteArray& bytes);
+PreviewScript parsePreviewScript(const QByteArray& bytes);
 
 }  // namespace kit

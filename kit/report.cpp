@@ -127,7 +127,7 @@ bool TReport::Activate(std::function<bool()> bWhile, std::function<void()> bEndG
   for (const std::string& t : title_) title.push_back(fromAnsi(t));
   pages_ = std::make_unique<ReportPages>(*oDevice, font, std::move(title), std::move(placed));
 
-  const std::optional<DialogTemplate> tpl = findDialogTemplate("PREVIEW_PROC");
+  const std::optional<PreviewTemplate> tpl = findPreviewTemplate("PREVIEW_PROC");
   if (tpl) {
     TReportProgress box(*tpl, oDevice->document(),
                         [&](TReportProgress& b) { build(&b, bWhile, bEndGroup); });

@@ -24,7 +24,7 @@ QRect toPixels(const QRect& units, const QFontMetrics& fm) {
 
 }  // namespace
 
-TReportProgress::TReportProgress(const DialogTemplate& tpl, const std::string& document,
+TReportProgress::TReportProgress(const PreviewTemplate& tpl, const std::string& document,
                                  std::function<void(TReportProgress&)> build)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       build_(std::move(build)) {
@@ -37,7 +37,7 @@ TReportProgress::TReportProgress(const DialogTemplate& tpl, const std::string& d
   }
   const QFontMetrics fm(font());
   setFixedSize(toPixels(tpl.rect, fm).size());
-  for (const DialogTemplate::Control& c : tpl.controls) {
+  for (const PreviewTemplate::Control& c : tpl.controls) {
     QWidget* w = nullptr;
     if (c.kind.endsWith("PUSHBUTTON")) {
       auto* b = new QPushButton(c.text, this);

@@ -23,7 +23,7 @@ namespace kit {
 
 class TReportProgress : public QDialog {
  public:
-  TReportProgress(const DialogTemplate& tpl, const std::string& document,
+  TReportProgress(const PreviewTemplate& tpl, const std::string& document,
                   std::function<void(TReportProgress&)> build);
 
   // Shows the box, runs the building in it and returns once it has closed.
