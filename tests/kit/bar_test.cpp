@@ -67,8 +67,9 @@ TEST(Bar, TooltipShowsBothLinesExactly) {
   // platform's hover delay.
   QTest::mouseMove(pv, QPoint(2, 2));
   QTest::mouseMove(pv, pv->rect().center());
-  QTRY_COMPARE_WITH_TIMEOUT(
-      QToolTip::text(), QString("Maestro /Detalle con Scopes\nMaster / Detail with Scopes"), 3000);
+  KIT_EXPECT_EVENTUALLY(
+      QToolTip::text() == QString("Maestro /Detalle con Scopes\nMaster / Detail with Scopes"),
+      3000);
   QToolTip::hideText();
 }
 

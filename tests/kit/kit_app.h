@@ -8,6 +8,12 @@
 #include <QTimer>
 #include <functional>
 
+// Runs the event loop until cond holds and fails the test when it does not
+// within ms. QtTest's QTRY_ macros record a timeout in QtTest's own result,
+// which a GoogleTest program never reads, so they cannot fail a test here.
+#define KIT_EXPECT_EVENTUALLY(cond, ms) \
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bool(cond); }, ms)) << "never became true: " #cond
+
 namespace kittest {
 
 class AppEnvironment : public ::testing::Environment {

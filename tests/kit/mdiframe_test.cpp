@@ -126,7 +126,7 @@ TEST(MdiFrame, ExitEndsChildrenLastOpenedFirstThenClosesTheFrame) {
   f.choose("Exit / Salir");
   EXPECT_EQ(f.checks, (std::vector<std::string>{"Second", "First"}));
   EXPECT_TRUE(f.frame->childWindows().empty());
-  QTRY_VERIFY(f.frame->closed());
+  KIT_EXPECT_EVENTUALLY(f.frame->closed(), 5000);
   EXPECT_FALSE(f.frame->isVisible());
 }
 
@@ -146,7 +146,7 @@ TEST(MdiFrame, RefusingCloseCheckStopsEndAndKeepsTheRest) {
   // The user can try again once the check consents.
   f.refuse["First"] = false;
   EXPECT_TRUE(f.frame->End());
-  QTRY_VERIFY(f.frame->closed());
+  KIT_EXPECT_EVENTUALLY(f.frame->closed(), 5000);
 }
 
 TEST(MdiFrame, ChildClosedByAnotherChildsCloseCheckIsNotEndedAgain) {
@@ -161,7 +161,7 @@ TEST(MdiFrame, ChildClosedByAnotherChildsCloseCheckIsNotEndedAgain) {
   });
   f.choose("Exit / Salir");
   EXPECT_EQ(f.checks, (std::vector<std::string>{"Second", "First"}));
-  QTRY_VERIFY(f.frame->closed());
+  KIT_EXPECT_EVENTUALLY(f.frame->closed(), 5000);
 }
 
 TEST(MdiFrame, CloseRequestFromTheWindowSystemTakesEndsPath) {
@@ -177,7 +177,7 @@ TEST(MdiFrame, CloseRequestFromTheWindowSystemTakesEndsPath) {
 
   f.refuse["Second"] = false;
   f.frame->windowHandle()->close();
-  QTRY_VERIFY(f.frame->closed());
+  KIT_EXPECT_EVENTUALLY(f.frame->closed(), 5000);
   EXPECT_EQ(f.checks, (std::vector<std::string>{"Second", "Second", "First"}));
 }
 

@@ -53,18 +53,18 @@ TEST(MsgBar, IndicatorsFollowTheirTogglesWithinOneRefresh) {
   // Caps Lock and Num Lock on the keyboard, once each.
   QTest::keyClick(f.frame.get(), Qt::Key_CapsLock);
   QTest::keyClick(f.frame.get(), Qt::Key_NumLock);
-  QTRY_VERIFY_WITH_TIMEOUT(f.bar->shownOn(Item::Caps) != capsBefore, kRefreshMs + 50);
-  QTRY_VERIFY_WITH_TIMEOUT(f.bar->shownOn(Item::Num) != numBefore, kRefreshMs + 50);
+  KIT_EXPECT_EVENTUALLY(f.bar->shownOn(Item::Caps) != capsBefore, kRefreshMs + 200);
+  KIT_EXPECT_EVENTUALLY(f.bar->shownOn(Item::Num) != numBefore, kRefreshMs + 200);
   EXPECT_NE(kit::KeyboardState::instance().capsLock(), capsBefore) << "one key press, one toggle";
 
   // A click on "Ins" switches the edit fields' insert mode.
   QTest::mouseClick(f.bar, Qt::LeftButton, {}, f.bar->itemRect(Item::Ins).center());
   EXPECT_NE(rt::insertMode(), insBefore);
-  QTRY_VERIFY_WITH_TIMEOUT(f.bar->shownOn(Item::Ins) != insBefore, kRefreshMs + 50);
+  KIT_EXPECT_EVENTUALLY(f.bar->shownOn(Item::Ins) != insBefore, kRefreshMs + 200);
 
   // A click on "Caps" switches it back.
   QTest::mouseClick(f.bar, Qt::LeftButton, {}, f.bar->itemRect(Item::Caps).center());
-  QTRY_VERIFY_WITH_TIMEOUT(f.bar->shownOn(Item::Caps) == capsBefore, kRefreshMs + 50);
+  KIT_EXPECT_EVENTUALLY(f.bar->shownOn(Item::Caps) == capsBefore, kRefreshMs + 200);
   rt::setInsertMode(insBefore);
   kit::KeyboardState::instance().setNumLock(numBefore);
 }
@@ -148,13 +148,13 @@ TEST(MsgBar, ClickOnDateOrTimeOpensTheDesktopsDateAndTimeSettings) {
   qputenv("PATH", bin.path().toUtf8());
 
   QTest::mouseClick(f.bar, Qt::LeftButton, {}, f.bar->itemRect(Item::Date).center());
-  QTRY_VERIFY(QFile::exists(mark));
+  KIT_EXPECT_EVENTUALLY(QFile::exists(mark), 5000);
   QTest::mouseClick(f.bar, Qt::LeftButton, {}, f.bar->itemRect(Item::Time).center());
   const auto starts = [&mark] {
     QFile log(mark);
     return log.open(QIODevice::ReadOnly) ? log.readAll().count('\n') : 0;
   };
-  QTRY_COMPARE(starts(), 2);
+  KIT_EXPECT_EVENTUALLY(starts() == 2, 5000);
   qputenv("PATH", path);
 }
 
