@@ -54,20 +54,28 @@ inline std::string summary(const Samples& s) {
   return buf;
 }
 
+// A libpq connection to the dictionary's database in the client's encoding;
+// the benchmark ends when it is refused.
+inline PGconn* connectPlain(const client::DictionaryPath& p, const std::string& user,
+                            const std::string& password, const char* what) {
+  const char* keys[] = {"host", "port", "dbname", "user", "password", "client_encoding", nullptr};
+  const char* values[] = {p.host.c_str(), p.port.c_str(),   p.database.c_str(),
+                          user.c_str(),   password.c_str(), "WIN1252",
+                          nullptr};
+  PGconn* conn = PQconnectdbParams(keys, values, 0);
+  if (PQstatus(conn) != CONNECTION_OK) {
+    std::fprintf(stderr, "%s: %s", what, PQerrorMessage(conn));
+    std::exit(1);
+  }
+  return conn;
+}
+
 // A plain libpq session that prepares each statement once, as a hand-written
 // client would; counts its round trips.
 class Plain {
  public:
   Plain(const client::DictionaryPath& p, const std::string& user, const std::string& password) {
-    const char* keys[] = {"host", "port", "dbname", "user", "password", "client_encoding", nullptr};
-    const char* values[] = {p.host.c_str(), p.port.c_str(),   p.database.c_str(),
-                            user.c_str(),   password.c_str(), "WIN1252",
-                            nullptr};
-    conn_ = PQconnectdbParams(keys, values, 0);
-    if (PQstatus(conn_) != CONNECTION_OK) {
-      std::fprintf(stderr, "plain libpq: %s", PQerrorMessage(conn_));
-      std::exit(1);
-    }
+    conn_ = connectPlain(p, user, password, "plain libpq");
   }
   ~Plain() { PQfinish(conn_); }
 

@@ -59,15 +59,7 @@ class Bare {
         "p._deleted AND (p.\"TIPOPOLI\"::text || " +
         s + ".xb_str(p.\"NUMPOLI\", 4, 0)) = $1 ORDER BY (p.\"TIPOPOLI\"::text || " + s +
         ".xb_str(p.\"NUMPOLI\", 4, 0)), p._recno LIMIT 50";
-    const char* keys[] = {"host", "port", "dbname", "user", "password", "client_encoding", nullptr};
-    const char* values[] = {p->host.c_str(), p->port.c_str(),  p->database.c_str(),
-                            user.c_str(),    password.c_str(), "WIN1252",
-                            nullptr};
-    conn_ = PQconnectdbParams(keys, values, 0);
-    if (PQstatus(conn_) != CONNECTION_OK) {
-      std::fprintf(stderr, "bare connection: %s", PQerrorMessage(conn_));
-      std::exit(1);
-    }
+    conn_ = bench::connectPlain(*p, user, password, "bare connection");
   }
   ~Bare() { PQfinish(conn_); }
 
