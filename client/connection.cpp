@@ -16,11 +16,15 @@ std::atomic<uint64_t> processRoundTrips{0};
 // The session settings, sent with the connection request (no extra round
 // trip): a bounded wait for any lock (a lock held by another client, a table
 // held exclusively), ISO dates, catalog-only search path, and keepalives on
-// the server's end of the socket.
+// the server's end of the socket, and one plan per prepared statement, made
+// once: the client's statements are keyset reads whose index does not depend
+// on the values bound, so planning them afresh at each execution (the
+// server's default at first, and whenever it guesses a custom plan cheaper)
+// would only add its cost to every read.
 constexpr const char* kSessionOptions =
     "-c lock_timeout=2000 -c DateStyle=ISO -c search_path=pg_catalog "
     "-c tcp_keepalives_idle=5 -c tcp_keepalives_interval=2 -c tcp_keepalives_count=3 "
-    "-c tcp_user_timeout=10000";
+    "-c tcp_user_timeout=10000 -c plan_cache_mode=force_generic_plan";
 
 }  // namespace
 

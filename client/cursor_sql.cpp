@@ -28,11 +28,17 @@ std::optional<std::string> prefixSuccessor(std::string s) {
 std::string Cursor::keySql(const std::string& alias) const {
   if (!key_) return "''::text";
   // Translated once per order and table alias.
-  for (const auto& [a, sql] : keySqlCache_)
-    if (a == alias) return sql;
-  auto k = translateKey(keyExpression_, *info_, conn_->schema(), nullptr, alias + ".");
-  keySqlCache_.emplace_back(alias, k ? k->sql : "''::text");
-  return keySqlCache_.back().second;
+  const std::string* sql = nullptr;
+  for (const auto& [a, s] : keySqlCache_)
+    if (a == alias) sql = &s;
+  if (!sql) {
+    auto k = translateKey(keyExpression_, *info_, conn_->schema(), nullptr, alias + ".");
+    keySqlCache_.emplace_back(alias, k ? k->sql : "''::text");
+    sql = &keySqlCache_.back().second;
+  }
+  // Showing deleted records, the key is written as the index over every
+  // record writes it; hiding them, only the visible records' index matches.
+  return hideDeleted_ ? *sql : "(" + *sql + " || '')";
 }
 
 std::string Cursor::selectList(const std::string& alias) const {

@@ -71,7 +71,9 @@ DROP INDEX IF EXISTS :"dd"."CATCUE_NUMCUENTA", :"dd"."CATCUE_NOMCTA",
   :"dd"."ENEPOL_POLIZA", :"dd"."POLENE_POLIZA",
   :"dd"."CATCUE_NUMCUENTA_VISIBLE", :"dd"."CATCUE_NOMCTA_VISIBLE",
   :"dd"."ENEPOL_POLIZA_VISIBLE", :"dd"."POLENE_POLIZA_VISIBLE",
-  :"dd"."CATCUE_VISIBLE", :"dd"."ENEPOL_VISIBLE", :"dd"."POLENE_VISIBLE";
+  :"dd"."CATCUE_VISIBLE", :"dd"."ENEPOL_VISIBLE", :"dd"."POLENE_VISIBLE",
+  :"dd"."CATCUE_NUMCUENTA_ALL", :"dd"."CATCUE_NOMCTA_ALL",
+  :"dd"."ENEPOL_POLIZA_ALL", :"dd"."POLENE_POLIZA_ALL";
 
 -- The account of number j; lines use the same formula to name accounts.
 CREATE FUNCTION pg_temp.part(j bigint, p int) RETURNS text LANGUAGE sql IMMUTABLE

@@ -349,27 +349,34 @@ TEST_F(NavigationTest, AnOrderChangeKeepsTheRecordAndAnUnknownTagLeavesNaturalOr
   EXPECT_EQ(c->recno(), r + 1) << "natural order after the unknown tag";
 }
 
+// A page read in a scope, with deleted records hidden and shown, is a scan of
+// the tag's index for that view, with no sort.
 TEST_F(NavigationTest, KeysetQueriesUseTheTagsIndex) {
-  auto script = std::make_shared<clienttest::Script>();
-  client::Connection conn(std::make_shared<clienttest::ScriptedDriver>(script));
-  ASSERT_TRUE(conn.connect(path_, 4, user_.user, user_.password));
-  auto c = clienttest::open(conn, "CATCUE");
-  c->setOrder("NUMCUENTA");
-  c->setScope("0002", "0004");
-  c->setCacheSize(3);
-  c->goTop();
-  script->log.clear();
-  c->skip(5);
-  ASSERT_EQ(script->log.size(), 1u);
-  // The page query as sent, its parameters filled in by the planner's view.
-  std::string sql = script->log[0];
-  testdb::exec("ANALYZE t_client_nav.\"CATCUE\"; SET enable_seqscan = off");
-  std::string plan;
-  std::vector<testdb::Field> params = {"0002000200000000", "1", "0002", "0005"};
-  for (const auto& row : testdb::query("EXPLAIN " + sql, params)) plan += *row[0] + "\n";
-  testdb::exec("RESET enable_seqscan");
-  EXPECT_NE(plan.find("CATCUE_NUMCUENTA"), std::string::npos) << sql << "\n" << plan;
-  EXPECT_EQ(plan.find("Sort"), std::string::npos) << plan;
+  for (const auto& [hide, index] :
+       {std::pair{true, "CATCUE_NUMCUENTA_VISIBLE"}, std::pair{false, "CATCUE_NUMCUENTA_ALL"}}) {
+    auto script = std::make_shared<clienttest::Script>();
+    client::Connection conn(std::make_shared<clienttest::ScriptedDriver>(script));
+    ASSERT_TRUE(conn.connect(path_, 4, user_.user, user_.password));
+    auto c = clienttest::open(conn, "CATCUE", hide);
+    c->setOrder("NUMCUENTA");
+    c->setScope("0002", "0004");
+    c->setCacheSize(3);
+    c->goTop();
+    script->log.clear();
+    c->skip(5);
+    ASSERT_EQ(script->log.size(), 1u);
+    // The page query as sent, its parameters filled in by the planner's view.
+    std::string sql = script->log[0];
+    testdb::exec("ANALYZE t_client_nav.\"CATCUE\"; SET enable_seqscan = off");
+    std::string plan;
+    std::vector<testdb::Field> params = {"0002000200000000", "1", "0002", "0005"};
+    for (const auto& row : testdb::query("EXPLAIN " + sql, params)) plan += *row[0] + "\n";
+    testdb::exec("RESET enable_seqscan");
+    EXPECT_NE(plan.find(std::string("Index Scan using \"") + index + "\""), std::string::npos)
+        << sql << "\n"
+        << plan;
+    EXPECT_EQ(plan.find("Sort"), std::string::npos) << plan;
+  }
 }
 
 TEST_F(NavigationTest, PositionEstimatesFollowTheOrderWithoutCounting) {

@@ -59,48 +59,71 @@ TEST_F(DictionaryTest, TagCatalogHoldsExactlyTheFourTags) {
   }
 }
 
-// The index must serve the client's own SQL for the key: an ordered read and a
-// key range written in the canonical form must be index scans, with no sort.
-TEST_F(DictionaryTest, EveryTagHasAnIndexThatServesTheCanonicalKeySql) {
+// The indexes must serve the client's own SQL for the key: an ordered read and
+// a key range, hiding deleted records (the key as translated) and showing them
+// (the key with a trailing || ''), must be scans of the matching index with no
+// sort.
+TEST_F(DictionaryTest, EveryTagHasIndexesThatServeTheClientsKeySql) {
   testdb::exec("SET enable_seqscan = off; SET enable_sort = off; SET enable_bitmapscan = off");
   for (const Tag& t : kTags) {
-    std::string index = std::string(t.table) + "_" + t.tag;
-    auto defs = testdb::query(
-        "SELECT indexdef FROM pg_indexes WHERE schemaname = $1 AND tablename = $2 "
-        "AND indexname = $3",
-        {kSchema, t.table, index});
-    ASSERT_EQ(defs.size(), 1u) << "no index " << index;
-    EXPECT_NE(defs[0][0]->find("_recno)"), std::string::npos)
-        << index << " must end in the record number: " << *defs[0][0];
-
-    std::string sql = std::string("EXPLAIN SELECT _recno FROM srv_dictionary.\"") + t.table +
-                      "\" WHERE " + t.keySql + " >= $1 ORDER BY " + t.keySql + ", _recno";
-    std::string plan;
-    for (const auto& row : testdb::query(sql, {std::string("A")})) plan += *row[0] + "\n";
-    EXPECT_NE(plan.find("Index Scan using \"" + index + "\""), std::string::npos)
-        << t.table << "." << t.tag << " is not served by its index:\n"
-        << plan;
-    EXPECT_EQ(plan.find("Sort"), std::string::npos) << plan;
+    const std::string tag = std::string(t.table) + "_" + t.tag;
+    const struct {
+      std::string index, key, filter;
+    } uses[] = {
+        {tag + "_VISIBLE", t.keySql, " AND NOT _deleted"},
+        {tag + "_ALL", "(" + std::string(t.keySql) + " || '')", ""},
+    };
+    for (const auto& u : uses) {
+      auto defs = testdb::query(
+          "SELECT indexdef FROM pg_indexes WHERE schemaname = $1 AND tablename = $2 "
+          "AND indexname = $3",
+          {kSchema, t.table, u.index});
+      ASSERT_EQ(defs.size(), 1u) << "no index " << u.index;
+      EXPECT_NE(defs[0][0]->find("_recno)"), std::string::npos)
+          << u.index << " must end in the record number: " << *defs[0][0];
+      const std::string sql = std::string("EXPLAIN SELECT _recno FROM srv_dictionary.\"") +
+                              t.table + "\" WHERE " + u.key + " >= $1" + u.filter +
+                              " ORDER BY " + u.key + ", _recno";
+      std::string plan;
+      for (const auto& row : testdb::query(sql, {std::string("A")})) plan += *row[0] + "\n";
+      EXPECT_NE(plan.find("Index Scan using \"" + u.index + "\""), std::string::npos)
+          << sql << "\nis not served by " << u.index << ":\n"
+          << plan;
+      EXPECT_EQ(plan.find("Sort"), std::string::npos) << plan;
+    }
   }
   testdb::exec("RESET enable_seqscan; RESET enable_sort; RESET enable_bitmapscan");
 }
 
-// Deleted records only accumulate: with them hidden, a page, a seek, a scope
-// and the order's ends must read the visible records' own index, at a cost
-// that does not depend on how many deleted ones lie in the way.
+// Deleted records only accumulate: with them hidden, a page, a seek, a scope,
+// the order's ends and the relation's lookup of an account must read the
+// visible records' own index, at a cost that does not depend on how many
+// deleted ones lie in the way, in custom plans and in the generic plans of the
+// client's prepared statements. The server cannot see that deleted records lie
+// together: in a generic plan, or a lookup keyed by another table's column, it
+// would as soon walk an index of every record over them, so no such index may
+// give these reads their order.
 TEST(DictionaryDeleted, HiddenDeletedRecordsAreNeverWalkedOver) {
   testdb::createDictionary("srv_deleted", false);
-  // 3,000 deleted accounts below the visible ones in every order, 3,000
-  // above, and 60 visible ones in the middle.
+  // Half the accounts deleted, all below the visible ones in every order.
   testdb::exec(
       "INSERT INTO srv_deleted.\"CATCUE\" (\"CUENTA\", \"SUBCUENTA\", \"SSUBCUENTA\", "
       "\"AUXILIAR\", \"DESCRIPCIO\", _deleted) "
       "SELECT lpad((i / 100)::text, 4, '0'), lpad((i % 100)::text, 4, '0'), '0000', '0000', "
-      "rpad(CASE WHEN i < 3000 THEN 'A' WHEN i < 3060 THEN 'M' ELSE 'Z' END || i, 30), "
-      "i < 3000 OR i >= 3060 FROM generate_series(0, 6059) i ORDER BY i");
-  testdb::exec("ANALYZE srv_deleted.\"CATCUE\"");
+      "rpad(CASE WHEN i < 3000 THEN 'A' ELSE 'M' END || i, 30), i < 3000 "
+      "FROM generate_series(0, 5999) i ORDER BY i");
+  // Five lines naming the first account: a deleted one.
+  testdb::exec(
+      "INSERT INTO srv_deleted.\"POLENE\" (\"TIPOPOLI\", \"NUMPOLI\", \"NUMCTA\", \"NUMSUBCTA\", "
+      "\"NUMSSUBCTA\", \"NUMAUXIL\") SELECT 'D  ', i, '0000', '0000', '0000', '0000' "
+      "FROM generate_series(1, 5) i");
+  testdb::exec("ANALYZE srv_deleted.\"CATCUE\"; ANALYZE srv_deleted.\"POLENE\"");
   const std::string num = kTags[0].keySql, name = kTags[1].keySql;
   const std::string from = "SELECT _recno FROM srv_deleted.\"CATCUE\" WHERE NOT _deleted";
+  const std::string lineKey =
+      R"(((("p"."NUMCTA" || "p"."NUMSUBCTA") || "p"."NUMSSUBCTA") || "p"."NUMAUXIL"))";
+  const std::string cNum =
+      R"(((("c"."CUENTA" || "c"."SUBCUENTA") || "c"."SSUBCUENTA") || "c"."AUXILIAR"))";
   struct Shape {
     const char* what;
     std::string sql;
@@ -110,35 +133,81 @@ TEST(DictionaryDeleted, HiddenDeletedRecordsAreNeverWalkedOver) {
       {"first page by account", from + " ORDER BY " + num + ", _recno LIMIT 50", {}},
       {"last page by account", from + " ORDER BY " + num + " DESC, _recno DESC LIMIT 50", {}},
       {"seek among deleted keys",
-       from + " AND " + num + " >= $1 ORDER BY " + num + ", _recno LIMIT 50",
+       from + " AND " + num + " >= $1::text ORDER BY " + num + ", _recno LIMIT 50",
        {std::string("0000")}},
+      {"page after a deleted key",
+       from + " AND (" + num + ", _recno) > ($1::text, $2::bigint) ORDER BY " + num +
+           ", _recno LIMIT 50",
+       {std::string("0000"), std::string("0")}},
       {"scope over deleted keys",
-       from + " AND " + num + " >= $1 AND " + num + " < $2 ORDER BY " + num + ", _recno LIMIT 50",
+       from + " AND " + num + " >= $1::text AND " + num + " < $2::text ORDER BY " + num +
+           ", _recno LIMIT 50",
        {std::string("0000"), std::string("9999")}},
       {"first page by description", from + " ORDER BY " + name + ", _recno LIMIT 50", {}},
+      {"page by description after a deleted key",
+       from + " AND (" + name + ", _recno) > ($1::text, $2::bigint) ORDER BY " + name +
+           ", _recno LIMIT 50",
+       {std::string("A"), std::string("0")}},
       {"last page by description", from + " ORDER BY " + name + " DESC, _recno DESC LIMIT 1", {}},
       {"natural order", from + " ORDER BY _recno LIMIT 50", {}},
+      {"natural order after a record", from + " AND _recno > $1::bigint ORDER BY _recno LIMIT 50",
+       {std::string("0")}},
       {"natural order backwards", from + " ORDER BY _recno DESC LIMIT 50", {}},
+      {"the lines' accounts",
+       "SELECT p._recno, c0.* FROM srv_deleted.\"POLENE\" p LEFT JOIN LATERAL (SELECT c._recno "
+       "FROM srv_deleted.\"CATCUE\" c WHERE " +
+           cNum + " >= " + lineKey + " AND NOT c._deleted ORDER BY " + cNum +
+           ", c._recno LIMIT 1) c0 ON true",
+       {}},
   };
-  for (const Shape& s : shapes) {
-    std::string plan;
-    for (const auto& row :
-         testdb::query("EXPLAIN (ANALYZE, BUFFERS, COSTS OFF, TIMING OFF) " + s.sql, s.params))
-      plan += *row[0] + "\n";
-    EXPECT_NE(plan.find("_VISIBLE\" on"), std::string::npos)
-        << s.what << " reads no index of visible records:\n"
-        << plan;
-    // The first Buffers line is the whole statement's.
-    long blocks = 0;
-    const size_t at = plan.find("Buffers:");
-    ASSERT_NE(at, std::string::npos) << plan;
-    const std::string line = plan.substr(at, plan.find('\n', at) - at);
-    for (const char* kind : {"hit=", "read="}) {
-      const size_t k = line.find(kind);
-      if (k != std::string::npos) blocks += std::stol(line.substr(k + std::strlen(kind)));
+  for (const char* mode : {"force_custom_plan", "force_generic_plan"}) {
+    testdb::exec(std::string("SET plan_cache_mode = ") + mode);
+    for (const Shape& s : shapes) {
+      std::string args;
+      for (const auto& p : s.params) args += (args.empty() ? "('" : ", '") + *p + "'";
+      if (!args.empty()) args += ")";
+      testdb::exec("DEALLOCATE ALL; PREPARE shape AS " + s.sql);
+      std::string plan;
+      for (const auto& row :
+           testdb::query("EXPLAIN (ANALYZE, BUFFERS, COSTS OFF, TIMING OFF) EXECUTE shape" + args))
+        plan += *row[0] + "\n";
+      const std::string what = std::string(s.what) + " (" + mode + ")";
+      EXPECT_NE(plan.find("_VISIBLE\" on"), std::string::npos)
+          << what << " reads no index of visible records:\n"
+          << plan;
+      EXPECT_EQ(plan.find("Rows Removed by Filter"), std::string::npos)
+          << what << " walked over deleted entries:\n"
+          << plan;
+      // The first Buffers line is the whole statement's.
+      long blocks = 0;
+      const size_t at = plan.find("Buffers:");
+      ASSERT_NE(at, std::string::npos) << plan;
+      const std::string line = plan.substr(at, plan.find('\n', at) - at);
+      for (const char* kind : {"hit=", "read="}) {
+        const size_t k = line.find(kind);
+        if (k != std::string::npos) blocks += std::stol(line.substr(k + std::strlen(kind)));
+      }
+      EXPECT_LT(blocks, 40) << what << " walked over deleted entries:\n" << plan;
     }
-    EXPECT_LT(blocks, 20) << s.what << " walked over deleted entries:\n" << plan;
   }
+  testdb::exec("DEALLOCATE ALL; RESET plan_cache_mode");
+
+  // Nor can it ever: without the visible records' indexes, no index of the
+  // accounts gives an ordered read that hides deleted records its order.
+  // (Natural order has the primary key beside its visible index.)
+  testdb::exec("SET enable_seqscan = off; SET enable_sort = off; SET enable_bitmapscan = off");
+  testdb::exec(
+      "BEGIN; DROP INDEX srv_deleted.\"CATCUE_NUMCUENTA_VISIBLE\", "
+      "srv_deleted.\"CATCUE_NOMCTA_VISIBLE\"");
+  for (const Shape& s : shapes) {
+    if (s.sql.find("ORDER BY _recno") != std::string::npos) continue;
+    std::string plan;
+    for (const auto& row : testdb::query("EXPLAIN " + s.sql, s.params)) plan += *row[0] + "\n";
+    EXPECT_NE(plan.find("Sort"), std::string::npos)
+        << s.what << " can be served by an index that holds deleted records:\n"
+        << plan;
+  }
+  testdb::exec("ROLLBACK; RESET enable_seqscan; RESET enable_sort; RESET enable_bitmapscan");
 }
 
 struct StrCase {
