@@ -5,7 +5,7 @@ namespace client {
 Record Record::take(Row& row, size_t at, size_t fields) {
   Record rec;
   rec.recno = std::stoll(*row[at]);
-  rec.key = row[at + 1].value_or("");
+  if (row[at + 1]) rec.key = std::move(*row[at + 1]);
   auto first = row.begin() + std::ptrdiff_t(at + 2);
   rec.cells.assign(std::make_move_iterator(first),
                    std::make_move_iterator(first + std::ptrdiff_t(fields)));

@@ -38,7 +38,9 @@ rt::Value FIELDGET(const std::string& field) {
   WorkArea* a = areas::current("FIELDGET");
   if (!a) return rt::Value();
   relation::settle(*a);
-  std::optional<rt::Value> value;
+  // A read from the record in hand: the retry path only when it failed.
+  std::optional<rt::Value> value = a->cursor->field(field);
+  if (value && a->cursor->lastCode() != client::CONNECTION_LOST) return std::move(*value);
   failure::retryWhileAsked(
       [&] {
         value = runClientValue<std::optional<rt::Value>>(

@@ -101,15 +101,23 @@ bool refusedRead(int code) {
 
 int runClient(client::Connection* connection, const std::string& table, const char* command,
               const std::function<int()>& op, Refusal refusal) {
-  int code = client::OK;
-  bool again = false;
+  const auto accepted = [refusal](int c) {
+    return c != client::CONNECTION_LOST && (refusal == Refusal::Returned || !refusedRead(c));
+  };
+  // Most operations succeed at once: the retry loop is built only after a
+  // refusal, and goes on from it.
+  int code = op();
+  if (accepted(code)) return code;
+  bool seen = false;  // the first refusal is the one above
   failure::retryWhileAsked(
       [&] {
-        if (again && code == client::CONNECTION_LOST) connection->reconnect();
-        again = true;
+        if (!seen) {
+          seen = true;
+          return false;
+        }
+        if (code == client::CONNECTION_LOST) connection->reconnect();
         code = op();
-        if (code == client::CONNECTION_LOST) return false;
-        return refusal == Refusal::Returned || !refusedRead(code);
+        return accepted(code);
       },
       [&] {
         return code == client::CONNECTION_LOST ? failure::connectionLost(code, command, table)
