@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -53,6 +54,18 @@ std::string jobName(const fs::path& control) {
   const size_t length =
       (static_cast<unsigned char>(bytes[v]) << 8) | static_cast<unsigned char>(bytes[v + 1]);
   return bytes.substr(v + 2, length);
+}
+
+// Whether the document has arrived whole: a PDF ends with its %%EOF marker.
+bool wholePdf(const fs::path& document) {
+  std::ifstream in(document, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in.tellg();
+  if (size <= 0) return false;
+  const std::streamoff tail = std::min<std::streamoff>(size, 64);
+  in.seekg(size - tail);
+  std::string end(static_cast<size_t>(tail), '\0');
+  in.read(end.data(), tail);
+  return end.find("%%EOF") != std::string::npos;
 }
 
 }  // namespace
@@ -158,7 +171,9 @@ std::vector<PrintServer::Job> PrintServer::jobs() const {
     char document[32];
     std::snprintf(document, sizeof document, "d%05d-001", job.id);
     job.file = (spool / document).string();
-    if (fs::exists(job.file)) out.push_back(job);
+    // The spooler writes the job's files as the job arrives: a job counts
+    // once its name and its whole document are there.
+    if (!job.name.empty() && wholePdf(job.file)) out.push_back(job);
   }
   std::sort(out.begin(), out.end(), [](const Job& a, const Job& b) { return a.id < b.id; });
   return out;

@@ -39,7 +39,7 @@ class PrintServer {
     std::string name;  // the job's name
     std::string file;  // the document it received
   };
-  // The jobs received so far, oldest first.
+  // The jobs received whole so far (named, their PDF complete), oldest first.
   std::vector<Job> jobs() const;
   // Waits up to 30 seconds until at least `count` jobs have arrived.
   std::vector<Job> waitForJobs(size_t count) const;
