@@ -26,6 +26,10 @@ std::string quoteIdent(const std::string& name) {
 }
 
 int TableInfo::fieldIndex(const std::string& name) const {
+  // Programs mostly write the name as the dictionary does: compare exactly
+  // first, which is cheaper, then regardless of case.
+  for (size_t i = 0; i < fields.size(); ++i)
+    if (fields[i].name == name) return int(i);
   for (size_t i = 0; i < fields.size(); ++i)
     if (strcasecmp(fields[i].name.c_str(), name.c_str()) == 0) return int(i);
   return -1;
