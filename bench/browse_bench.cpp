@@ -11,7 +11,8 @@
 // one untimed warm-up round) opens the window afresh on each catalog, the
 // small one first in even rounds and last in odd ones, and does the same work
 // on both: alternating Page Down and Page Up (so that even a catalog of a few
-// screens moves at every key), End, Ctrl+Page Up, and a click on each header.
+// screens moves at every key), End, Ctrl+Page Up, and a click on each header,
+// twice.
 // The table view and the browse on the large catalog then take 20 Page Downs
 // from the top. Printed: median [minimum .. maximum] ms and the round trips of
 // one run. With one argument it opens the window once on that catalog and
@@ -121,6 +122,9 @@ void round(const std::string& path, Figures& f, bool keep) {
   record(f, "Ctrl+Page Up", keep, [b] { press(b, Qt::Key_PageUp, Qt::ControlModifier); });
   record(f, "header click (by description)", keep, [b] { clickHeader(b, 1); });
   record(f, "header click (by account)", keep, [b] { clickHeader(b, 0); });
+  // The same clicks again: the session has prepared each order's statements.
+  record(f, "header click again (by description)", keep, [b] { clickHeader(b, 1); });
+  record(f, "header click again (by account)", keep, [b] { clickHeader(b, 0); });
   closeCatalog();
 }
 
