@@ -23,8 +23,8 @@ void position(const char* command, const std::function<int(client::Cursor&)>& op
 }
 
 // Reads the selected area's state after settling its relation.
-template <class T>
-T state(const char* command, T none, const std::function<T(client::Cursor&)>& op) {
+template <class T, class Op>
+T state(const char* command, T none, Op op) {
   WorkArea* a = areas::current(command);
   if (!a) return none;
   relation::settle(*a);

@@ -99,16 +99,13 @@ bool refusedRead(int code) {
 
 }  // namespace
 
-int runClient(client::Connection* connection, const std::string& table, const char* command,
-              const std::function<int()>& op, Refusal refusal) {
-  const auto accepted = [refusal](int c) {
-    return c != client::CONNECTION_LOST && (refusal == Refusal::Returned || !refusedRead(c));
-  };
-  // Most operations succeed at once: the retry loop is built only after a
-  // refusal, and goes on from it.
-  int code = op();
-  if (accepted(code)) return code;
-  bool seen = false;  // the first refusal is the one above
+bool clientAccepted(int code, Refusal refusal) {
+  return code != client::CONNECTION_LOST && (refusal == Refusal::Returned || !refusedRead(code));
+}
+
+int retryClient(client::Connection* connection, const std::string& table, const char* command,
+                const std::function<int()>& op, Refusal refusal, int code) {
+  bool seen = false;  // the first refusal is the one the caller met
   failure::retryWhileAsked(
       [&] {
         if (!seen) {
@@ -117,18 +114,13 @@ int runClient(client::Connection* connection, const std::string& table, const ch
         }
         if (code == client::CONNECTION_LOST) connection->reconnect();
         code = op();
-        return accepted(code);
+        return clientAccepted(code, refusal);
       },
       [&] {
         return code == client::CONNECTION_LOST ? failure::connectionLost(code, command, table)
                                                : failure::readError(code, command, table);
       });
   return code;
-}
-
-int runClient(WorkArea& area, const char* command, const std::function<int()>& op,
-              Refusal refusal) {
-  return runClient(area.connection, area.table, command, op, refusal);
 }
 
 }  // namespace rdd

@@ -84,18 +84,36 @@ enum class Refusal {
   RaisedAsReadError,  // a refused read raises "Read error" (navigation, state)
 };
 
+// Whether runClient takes the operation's code as its answer: anything but a
+// lost connection, and with Refusal::RaisedAsReadError anything but a read the
+// server refused.
+bool clientAccepted(int code, Refusal refusal);
+
+// The retry loop of runClient, from the refusal `code` that the first run of
+// op returned.
+int retryClient(client::Connection* connection, const std::string& table, const char* command,
+                const std::function<int()>& op, Refusal refusal, int code);
+
 // Runs a client operation for the command on the table. While it reports a
 // lost connection it raises "Connection to the server lost" (Retry only);
 // "Retry" reconnects and runs it again. With Refusal::RaisedAsReadError a
 // read the server refused raises "Read error" as well, whose "Retry" runs it
-// again. Returns the operation's last code.
+// again. Returns the operation's last code. An operation that succeeds at
+// once (nearly all) costs nothing beyond its own call.
+template <class Op>
 int runClient(client::Connection* connection, const std::string& table, const char* command,
-              const std::function<int()>& op, Refusal refusal = Refusal::Returned);
-int runClient(WorkArea& area, const char* command, const std::function<int()>& op,
-              Refusal refusal = Refusal::Returned);
+              Op&& op, Refusal refusal = Refusal::Returned) {
+  const int code = op();
+  if (clientAccepted(code, refusal)) return code;
+  return retryClient(connection, table, command, std::function<int()>(op), refusal, code);
+}
+template <class Op>
+int runClient(WorkArea& area, const char* command, Op&& op, Refusal refusal = Refusal::Returned) {
+  return runClient(area.connection, area.table, command, std::forward<Op>(op), refusal);
+}
 // runClient for the cursor's accessors, which report through lastCode().
-template <class T>
-T runClientValue(WorkArea& area, const char* command, const std::function<T()>& op,
+template <class T, class Op>
+T runClientValue(WorkArea& area, const char* command, Op&& op,
                  Refusal refusal = Refusal::RaisedAsReadError) {
   T result{};
   runClient(
