@@ -15,8 +15,18 @@
 #include <vector>
 
 #include "client/connection.h"
+#include "runtime/launcher.h"
 
 namespace bench {
+
+// A benchmark stops at the first run-time error, saying which.
+inline void exitOnRunTimeError() {
+  rt::setErrorHandler([](rt::ErrorRecord& e) -> rt::Value {
+    std::fprintf(stderr, "run-time error: %s %s/%d %s\n", e.Description.c_str(),
+                 e.SubSystem.c_str(), e.SubCode, e.Operation.c_str());
+    std::exit(1);
+  });
+}
 
 inline double millis(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();

@@ -51,11 +51,7 @@ int main(int argc, char** argv) {
   }
   const std::string path = argv[1], user = argv[2], password = argv[3];
   const int rounds = argc == 5 ? std::max(1, std::atoi(argv[4])) : 7;
-  rt::setErrorHandler([](rt::ErrorRecord& e) -> rt::Value {
-    std::fprintf(stderr, "run-time error: %s %s/%d %s\n", e.Description.c_str(),
-                 e.SubSystem.c_str(), e.SubCode, e.Operation.c_str());
-    std::exit(1);
-  });
+  bench::exitOnRunTimeError();
   rdd::SET(rdd::SET_DELETED, "ON");
   if (!rdd::ADSCONNECT60(path, 4, user, password)) return 1;
   ABREDBFS();

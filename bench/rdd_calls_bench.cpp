@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "bench/bench_support.h"
 #include "rdd/rdd.h"
 #include "runtime/launcher.h"
 
@@ -37,11 +38,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int rounds = argc == 5 ? std::max(1, std::atoi(argv[4])) : 3;
-  rt::setErrorHandler([](rt::ErrorRecord& e) -> rt::Value {
-    std::fprintf(stderr, "run-time error: %s %s/%d %s\n", e.Description.c_str(),
-                 e.SubSystem.c_str(), e.SubCode, e.Operation.c_str());
-    std::exit(1);
-  });
+  bench::exitOnRunTimeError();
   rdd::SET(rdd::SET_DELETED, "ON");
   if (!rdd::ADSCONNECT60(argv[1], 4, argv[2], argv[3])) return 1;
   ABREDBFS();

@@ -41,11 +41,7 @@ inline std::unique_ptr<QApplication> startFrame(const char* name) {
   static char* argv[] = {const_cast<char*>(name), nullptr};
   auto app = std::make_unique<QApplication>(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
-  rt::setErrorHandler([](rt::ErrorRecord& e) -> rt::Value {
-    std::fprintf(stderr, "run-time error: %s %s/%d %s\n", e.Description.c_str(),
-                 e.SubSystem.c_str(), e.SubCode, e.Operation.c_str());
-    std::exit(1);
-  });
+  bench::exitOnRunTimeError();
   rdd::SET(rdd::SET_DELETED, "ON");
   oWnd = new kit::TMdiFrame("Quenlar Internet Server Demo", BUILDMENU());
   oWnd->resize(1024, 768);
