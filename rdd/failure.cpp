@@ -98,12 +98,4 @@ rt::ErrorRecord readError(int clientCode, const std::string& operation, const st
   return e;
 }
 
-bool retryWhileAsked(const std::function<bool()>& attempt,
-                     const std::function<rt::ErrorRecord()>& fail) {
-  for (;;) {
-    if (attempt()) return true;
-    if (rt::raise(fail()).how != rt::Recovery::Retry) return false;
-  }
-}
-
 }  // namespace rdd::failure

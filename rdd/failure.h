@@ -54,7 +54,12 @@ rt::ErrorRecord readError(int clientCode, const std::string& operation, const st
 // Runs attempt until it reports success, raising the error that fail()
 // describes after each failed try; stops when the answer is not "Retry".
 // Returns whether the attempt succeeded in the end.
-bool retryWhileAsked(const std::function<bool()>& attempt,
-                     const std::function<rt::ErrorRecord()>& fail);
+template <class Attempt, class Fail>
+bool retryWhileAsked(Attempt&& attempt, Fail&& fail) {
+  for (;;) {
+    if (attempt()) return true;
+    if (rt::raise(fail()).how != rt::Recovery::Retry) return false;
+  }
+}
 
 }  // namespace rdd::failure

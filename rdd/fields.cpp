@@ -38,17 +38,17 @@ rt::Value FIELDGET(const std::string& field) {
   WorkArea* a = areas::current("FIELDGET");
   if (!a) return rt::Value();
   relation::settle(*a);
-  // A read from the record in hand: the retry path only when it failed.
-  std::optional<rt::Value> value = a->cursor->field(field);
-  if (value && a->cursor->lastCode() != client::CONNECTION_LOST) return std::move(*value);
+  std::optional<rt::Value> value;
   failure::retryWhileAsked(
       [&] {
-        value = runClientValue<std::optional<rt::Value>>(
-            *a, "FIELDGET", [&] { return a->cursor->field(field); }, Refusal::Returned);
+        runClient(*a, "FIELDGET", [&] {
+          value = a->cursor->field(field);
+          return a->cursor->lastCode();
+        });
         return value.has_value();
       },
       [&] { return failure::noVariable(upper(field)); });
-  return value ? *value : rt::Value();
+  return value ? std::move(*value) : rt::Value();
 }
 
 void FIELDPUT(const std::string& field, const rt::Value& value) {

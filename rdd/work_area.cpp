@@ -90,37 +90,9 @@ WorkArea* current(const char* command) {
 
 }  // namespace areas
 
-namespace {
-
-bool refusedRead(int code) {
-  return code == client::TABLE_BUSY || code == client::READ_DENIED ||
-         code == client::SERVER_ERROR || code == client::DICTIONARY_ERROR;
-}
-
-}  // namespace
-
-bool clientAccepted(int code, Refusal refusal) {
-  return code != client::CONNECTION_LOST && (refusal == Refusal::Returned || !refusedRead(code));
-}
-
-int retryClient(client::Connection* connection, const std::string& table, const char* command,
-                const std::function<int()>& op, Refusal refusal, int code) {
-  bool seen = false;  // the first refusal is the one the caller met
-  failure::retryWhileAsked(
-      [&] {
-        if (!seen) {
-          seen = true;
-          return false;
-        }
-        if (code == client::CONNECTION_LOST) connection->reconnect();
-        code = op();
-        return clientAccepted(code, refusal);
-      },
-      [&] {
-        return code == client::CONNECTION_LOST ? failure::connectionLost(code, command, table)
-                                               : failure::readError(code, command, table);
-      });
-  return code;
+rt::ErrorRecord clientRefusal(int code, const char* command, const std::string& table) {
+  return code == client::CONNECTION_LOST ? failure::connectionLost(code, command, table)
+                                         : failure::readError(code, command, table);
 }
 
 }  // namespace rdd

@@ -23,7 +23,9 @@
 #include <vector>
 
 #include "client/connection.h"
+#include "client/status.h"
 #include "client/cursor.h"
+#include "rdd/failure.h"
 #include "runtime/value.h"
 
 namespace rdd {
@@ -87,25 +89,34 @@ enum class Refusal {
 // Whether runClient takes the operation's code as its answer: anything but a
 // lost connection, and with Refusal::RaisedAsReadError anything but a read the
 // server refused.
-bool clientAccepted(int code, Refusal refusal);
-
-// The retry loop of runClient, from the refusal `code` that the first run of
-// op returned.
-int retryClient(client::Connection* connection, const std::string& table, const char* command,
-                const std::function<int()>& op, Refusal refusal, int code);
+inline bool clientAccepted(int code, Refusal refusal) {
+  if (code == client::CONNECTION_LOST) return false;
+  return refusal == Refusal::Returned ||
+         (code != client::TABLE_BUSY && code != client::READ_DENIED &&
+          code != client::SERVER_ERROR && code != client::DICTIONARY_ERROR);
+}
+// The error runClient raises for the refusal code.
+rt::ErrorRecord clientRefusal(int code, const char* command, const std::string& table);
 
 // Runs a client operation for the command on the table. While it reports a
 // lost connection it raises "Connection to the server lost" (Retry only);
 // "Retry" reconnects and runs it again. With Refusal::RaisedAsReadError a
 // read the server refused raises "Read error" as well, whose "Retry" runs it
-// again. Returns the operation's last code. An operation that succeeds at
-// once (nearly all) costs nothing beyond its own call.
+// again. Returns the operation's last code.
 template <class Op>
 int runClient(client::Connection* connection, const std::string& table, const char* command,
               Op&& op, Refusal refusal = Refusal::Returned) {
-  const int code = op();
-  if (clientAccepted(code, refusal)) return code;
-  return retryClient(connection, table, command, std::function<int()>(op), refusal, code);
+  int code = client::OK;
+  bool again = false;
+  failure::retryWhileAsked(
+      [&] {
+        if (again && code == client::CONNECTION_LOST) connection->reconnect();
+        again = true;
+        code = op();
+        return clientAccepted(code, refusal);
+      },
+      [&] { return clientRefusal(code, command, table); });
+  return code;
 }
 template <class Op>
 int runClient(WorkArea& area, const char* command, Op&& op, Refusal refusal = Refusal::Returned) {
