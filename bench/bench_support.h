@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "client/connection.h"
+#include "rdd/rdd.h"
 #include "runtime/launcher.h"
 
 namespace bench {
@@ -26,6 +28,31 @@ inline void exitOnRunTimeError() {
                  e.SubSystem.c_str(), e.SubCode, e.Operation.c_str());
     std::exit(1);
   });
+}
+
+// The table-layer benchmarks' arguments:
+//   //HOST:PORT/DATABASE/NAME.dd USER PASSWORD [ROUNDS]
+struct LayerArgs {
+  std::string path, user, password;
+  int rounds = 0;
+};
+
+// Reads the arguments (the usage and exit status 2 when they are wrong),
+// then opens the program's tables on that dictionary through the table layer
+// with deleted records hidden (exit status 1 when refused).
+inline LayerArgs openLayer(int argc, char** argv, int defaultRounds) {
+  if (argc < 4 || argc > 5) {
+    std::fprintf(stderr, "usage: %s //HOST:PORT/DATABASE/NAME.dd USER PASSWORD [ROUNDS]\n",
+                 argv[0]);
+    std::exit(2);
+  }
+  LayerArgs a{argv[1], argv[2], argv[3],
+              argc == 5 ? std::max(1, std::atoi(argv[4])) : defaultRounds};
+  exitOnRunTimeError();
+  rdd::SET(rdd::SET_DELETED, "ON");
+  if (!rdd::ADSCONNECT60(a.path, 4, a.user, a.password)) std::exit(1);
+  ABREDBFS();
+  return a;
 }
 
 inline double millis(const std::function<void()>& work) {

@@ -44,17 +44,9 @@ struct Action {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4 || argc > 5) {
-    std::fprintf(stderr, "usage: %s //HOST:PORT/DATABASE/NAME.dd USER PASSWORD [ROUNDS]\n",
-                 argv[0]);
-    return 2;
-  }
-  const std::string path = argv[1], user = argv[2], password = argv[3];
-  const int rounds = argc == 5 ? std::max(1, std::atoi(argv[4])) : 7;
-  bench::exitOnRunTimeError();
-  rdd::SET(rdd::SET_DELETED, "ON");
-  if (!rdd::ADSCONNECT60(path, 4, user, password)) return 1;
-  ABREDBFS();
+  const bench::LayerArgs args = bench::openLayer(argc, argv, 7);
+  const std::string &path = args.path, &user = args.user, &password = args.password;
+  const int rounds = args.rounds;
 
   const auto parsed = client::parseDictionaryPath(path);
   bench::Plain plain(*parsed, user, password);

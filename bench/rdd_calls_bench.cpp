@@ -32,16 +32,7 @@ double nsPerCall(int calls, F&& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4 || argc > 5) {
-    std::fprintf(stderr, "usage: %s //HOST:PORT/DATABASE/NAME.dd USER PASSWORD [ROUNDS]\n",
-                 argv[0]);
-    return 2;
-  }
-  const int rounds = argc == 5 ? std::max(1, std::atoi(argv[4])) : 3;
-  bench::exitOnRunTimeError();
-  rdd::SET(rdd::SET_DELETED, "ON");
-  if (!rdd::ADSCONNECT60(argv[1], 4, argv[2], argv[3])) return 1;
-  ABREDBFS();
+  const int rounds = bench::openLayer(argc, argv, 3).rounds;
   rdd::WITH(cCatCue, [&] {
     rdd::DBGOTOP();
     rdd::DBSKIP(1);  // the window now holds the records on both sides
@@ -59,8 +50,8 @@ int main(int argc, char** argv) {
       const double eof = nsPerCall(kCalls, [] {
         for (int i = 0; i < kCalls; ++i) (void)rdd::Eof();
       });
-      std::printf("FIELDGET %.1f ns   DBSKIP within the window %.1f ns   Eof %.1f ns\n", get,
-                  skip, eof);
+      std::printf("FIELDGET %.1f ns   DBSKIP within the window %.1f ns   Eof %.1f ns\n", get, skip,
+                  eof);
     }
   });
 }

@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "client/connection.h"
-#include "client/status.h"
 #include "client/cursor.h"
+#include "client/status.h"
 #include "rdd/failure.h"
 #include "runtime/value.h"
 

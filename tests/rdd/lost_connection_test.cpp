@@ -31,6 +31,23 @@ std::shared_ptr<testpq::ScriptedDriver> connectAndLock(const std::string& schema
   return driver;
 }
 
+// Another client of the dictionary, with a cursor on CATCUE.
+struct OtherClient {
+  OtherClient(const std::string& schema, const std::string& path) {
+    const testdb::Credentials who = testdb::createClientUser(schema);
+    EXPECT_TRUE(connection.connect(path, 4, who.user, who.password));
+    int code = 0;
+    cursor = connection.open("CATCUE", true, code);
+    EXPECT_NE(cursor, nullptr);
+  }
+  ~OtherClient() {
+    cursor.reset();
+    connection.shutdown();
+  }
+  client::Connection connection;
+  std::unique_ptr<client::Cursor> cursor;
+};
+
 TEST(LostConnectionTest, RetryReconnectsAndTheOldLocksAreGone) {
   const std::string path = testdb::createDictionary(kSchema, false);
   rddtest::addAccounts(
@@ -39,13 +56,9 @@ TEST(LostConnectionTest, RetryReconnectsAndTheOldLocksAreGone) {
   driver->dropLastSession();
 
   // Another client can have the record once the dead session is gone.
-  client::Connection other;
-  const testdb::Credentials otherUser = testdb::createClientUser(kSchema);
-  ASSERT_TRUE(other.connect(path, 4, otherUser.user, otherUser.password));
-  int code = 0;
-  auto otherCursor = other.open("CATCUE", true, code);
-  ASSERT_NE(otherCursor, nullptr);
-  ASSERT_TRUE(otherCursor->lock());
+  OtherClient other(kSchema, path);
+  ASSERT_NE(other.cursor, nullptr);
+  ASSERT_TRUE(other.cursor->lock());
 
   ErrorRecorder recorder;
   recorder.retries = 1;
@@ -62,8 +75,6 @@ TEST(LostConnectionTest, RetryReconnectsAndTheOldLocksAreGone) {
   EXPECT_THROW(rdd::FIELDPUT("CUENTA", "9999"), rddtest::Abandoned);
   ASSERT_EQ(writes.errors.size(), 1u);
   EXPECT_EQ(writes.errors[0].Description, "Lock required");
-  otherCursor.reset();
-  other.shutdown();
   rdd::DBCLOSEALL();
 }
 
@@ -76,18 +87,14 @@ TEST(LostConnectionTest, AWriteBufferedBeforeTheLossIsRefusedAfterTheReconnect) 
   driver->dropLastSession();
 
   // Meanwhile another client takes the record and commits its own value.
-  client::Connection other;
-  const testdb::Credentials otherUser = testdb::createClientUser(schema);
-  ASSERT_TRUE(other.connect(path, 4, otherUser.user, otherUser.password));
-  int code = 0;
-  auto otherCursor = other.open("CATCUE", true, code);
-  ASSERT_NE(otherCursor, nullptr);
+  OtherClient other(schema, path);
+  ASSERT_NE(other.cursor, nullptr);
   bool locked = false;
-  for (int i = 0; i < 100 && !locked; ++i) locked = otherCursor->lock();
+  for (int i = 0; i < 100 && !locked; ++i) locked = other.cursor->lock();
   ASSERT_TRUE(locked);
-  ASSERT_EQ(otherCursor->putField("DESCRIPCIO", "THE OTHER CLIENT'S"), client::OK);
-  ASSERT_EQ(otherCursor->commit(), client::OK);
-  otherCursor->unlockAll();
+  ASSERT_EQ(other.cursor->putField("DESCRIPCIO", "THE OTHER CLIENT'S"), client::OK);
+  ASSERT_EQ(other.cursor->commit(), client::OK);
+  other.cursor->unlockAll();
 
   ErrorRecorder recorder;
   recorder.retries = 1;
@@ -98,8 +105,6 @@ TEST(LostConnectionTest, AWriteBufferedBeforeTheLossIsRefusedAfterTheReconnect) 
                       .description = "Lock required", .canRetry = false);
   const auto rows = testdb::query("SELECT \"DESCRIPCIO\" FROM " + rddtest::table(schema, "CATCUE"));
   EXPECT_EQ(*rows[0][0], "THE OTHER CLIENT'S" + std::string(12, ' '));
-  otherCursor.reset();
-  other.shutdown();
   rdd::DBCLOSEALL();
 }
 

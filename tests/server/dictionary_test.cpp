@@ -82,8 +82,8 @@ TEST_F(DictionaryTest, EveryTagHasIndexesThatServeTheClientsKeySql) {
       EXPECT_NE(defs[0][0]->find("_recno)"), std::string::npos)
           << u.index << " must end in the record number: " << *defs[0][0];
       const std::string sql = std::string("EXPLAIN SELECT _recno FROM srv_dictionary.\"") +
-                              t.table + "\" WHERE " + u.key + " >= $1" + u.filter +
-                              " ORDER BY " + u.key + ", _recno";
+                              t.table + "\" WHERE " + u.key + " >= $1" + u.filter + " ORDER BY " +
+                              u.key + ", _recno";
       std::string plan;
       for (const auto& row : testdb::query(sql, {std::string("A")})) plan += *row[0] + "\n";
       EXPECT_NE(plan.find("Index Scan using \"" + u.index + "\""), std::string::npos)
@@ -150,7 +150,8 @@ TEST(DictionaryDeleted, HiddenDeletedRecordsAreNeverWalkedOver) {
        {std::string("A"), std::string("0")}},
       {"last page by description", from + " ORDER BY " + name + " DESC, _recno DESC LIMIT 1", {}},
       {"natural order", from + " ORDER BY _recno LIMIT 50", {}},
-      {"natural order after a record", from + " AND _recno > $1::bigint ORDER BY _recno LIMIT 50",
+      {"natural order after a record",
+       from + " AND _recno > $1::bigint ORDER BY _recno LIMIT 50",
        {std::string("0")}},
       {"natural order backwards", from + " ORDER BY _recno DESC LIMIT 50", {}},
       {"the lines' accounts",
